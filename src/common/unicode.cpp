@@ -1,0 +1,60 @@
+#include "common/unicode.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <vector>
+
+#include "common/utf8.h"
+
+namespace quorbel {
+
+std::u32string to_lower(std::u32string_view text) {
+    if (text.empty()) return {};
+    std::vector<UChar> utf16;
+    utf16.reserve(text.size() * 2);
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = REPLACEMENT_CHARACTER;
+        if (c >= 0x10000) {
+            utf16.push_back(static_cast<UChar>(0xD800 + ((c - 0x10000) >> 10)));
+            utf16.push_back(static_cast<UChar>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            utf16.push_back(static_cast<UChar>(c));
+        }
+    }
+    // Lower-casing grows text by at most a factor of three in UTF-16.
+    std::vector<UChar> lowered(utf16.size() * 3 + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()),
+                                   utf16.data(), static_cast<int32_t>(utf16.size()), "", &status);
+    std::u32string out;
+    if (U_FAILURE(status)) return std::u32string(text);
+    out.reserve(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        char32_t c = lowered[static_cast<std::size_t>(i)];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
+            const char32_t lo = lowered[static_cast<std::size_t>(i) + 1];
+            c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+            ++i;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string to_lower(std::string_view utf8) {
+    return encode_utf8(to_lower(decode_code_points(utf8)));
+}
+
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+
+bool is_alphabetic(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
+bool is_numeric(char32_t c) {
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/byte_reader.h"
+#include "common/hash.h"
+#include "common/saturate.h"
+#include "common/unicode.h"
+#include "common/utf8.h"
+
+namespace quorbel {
+namespace {
+
+TEST(Hash, SplitMix64AndFnv1aReferenceValues) {
+    // The first output of the reference SplitMix64 generator seeded with 0.
+    EXPECT_EQ(splitmix64(0), 0xe220a8397b1dcdafULL);
+    EXPECT_EQ(fnv1a64(std::string_view("")), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(fnv1a64(std::string_view("a")), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(fnv1a64(std::string_view("foobar")), 0x85944171f73967e8ULL);
+}
+
+TEST(Saturate, ClampsAndMapsNanToZero) {
+    EXPECT_EQ(saturating_cast<std::uint8_t>(std::nan("")), 0);
+    EXPECT_EQ(saturating_cast<std::uint8_t>(-3.5), 0);
+    EXPECT_EQ(saturating_cast<std::uint8_t>(255.9), 255);
+    EXPECT_EQ(saturating_cast<std::uint8_t>(1e9), 255);
+    EXPECT_EQ(saturating_cast<std::int32_t>(-2.9), -2);
+    EXPECT_EQ(saturating_cast<std::int32_t>(-1e20), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(saturating_cast<std::uint64_t>(1e30), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(saturating_cast<std::uint64_t>(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(saturating_cast<std::uint32_t>(4294967295.0f), 4294967295u);
+}
+
+TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
+    struct Case {
+        std::string_view in;
+        std::string_view out;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"a\xffz", "a\xef\xbf\xbdz"},
+        {"\xe2\x82", "\xef\xbf\xbd"},                  // truncated 3-byte sequence: one U+FFFD
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate: three
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},      // overlong
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode_utf8_lossy(c.in), c.out) << c.in;
+    EXPECT_EQ(decode_code_points("\xf0\x9f\x98\x80x"), std::u32string(U"\U0001F600x"));
+}
+
+TEST(Unicode, FullLowerCaseAndProperties) {
+    EXPECT_EQ(to_lower(std::string_view("Setup.EXE")), "setup.exe");
+    // U+0130 lower-cases to two code points under the full mapping.
+    EXPECT_EQ(to_lower(std::string_view("\xc4\xb0")), "i\xcc\x87");
+    EXPECT_EQ(to_lower(std::string_view("\xce\xa3\xce\x91\xce\xa3")), "\xcf\x83\xce\xb1\xcf\x82");
+    EXPECT_TRUE(is_white_space(U'\u3000'));
+    EXPECT_FALSE(is_white_space(U'x'));
+    EXPECT_TRUE(is_alphabetic(U'\u00e9'));
+    EXPECT_FALSE(is_alphabetic(U'7'));
+    EXPECT_TRUE(is_numeric(U'\u00bd'));
+    EXPECT_TRUE(is_alphanumeric(U'7'));
+}
+
+TEST(ByteReader, RefusesFieldsThatLeaveTheInput) {
+    const std::uint8_t data[] = {1, 2, 3, 4, 5};
+    const Bytes b(data);
+    EXPECT_EQ(read_u16le(b, 0), 0x0201);
+    EXPECT_EQ(read_u16be(b, 0), 0x0102);
+    EXPECT_EQ(read_u32le(b, 1), 0x05040302u);
+    EXPECT_FALSE(read_u32le(b, 2));
+    EXPECT_FALSE(read_u8(b, UINT64_MAX));
+    EXPECT_FALSE(slice(b, UINT64_MAX, 2));
+    EXPECT_FALSE(slice(b, 2, UINT64_MAX));
+    EXPECT_TRUE(slice(b, 5, 0));
+    EXPECT_FALSE(checked_add(UINT64_MAX, 1));
+
+    ByteReader r(b);
+    EXPECT_EQ(r.u16(), 0x0201);
+    EXPECT_EQ(r.u32(), 0u);  // leaves the input: fails
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.u8(), 0);    // and stays failed
+    EXPECT_EQ(r.offset(), 2u);
+}
+
+}  // namespace
+}  // namespace quorbel

@@ -3,10 +3,21 @@
 #include <tbb/task_arena.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "analysis/genome.h"
 #include "common/hash.h"
+
+namespace quorbel::analysis {
+
+inline void PrintTo(const FoundString& s, std::ostream* os) { *os << '{' << s.offset << ", \"" << s.text << "\"}"; }
+inline void PrintTo(const RepeatRun& r, std::ostream* os) {
+    *os << '{' << r.source << " -> " << r.offset << ", " << r.length << '}';
+}
+
+}  // namespace quorbel::analysis
 
 namespace quorbel::analysis::testing {
 

@@ -2,6 +2,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <array>
@@ -134,8 +135,14 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
     RunIndexMap by_distance;
     std::vector<WorkingRun> runs;
     const std::uint64_t windows = n - WINDOW + 1;
-    for (std::uint64_t batch = 0; batch < windows; batch += ROLL_BATCH) {
-        for (const Sample& s : sample_windows(b, batch, std::min(windows, batch + ROLL_BATCH), shift)) {
+    // The pool hashes the next batch while this thread links the current one.
+    std::vector<Sample> current = sample_windows(b, 0, std::min(windows, ROLL_BATCH), shift);
+    for (std::uint64_t batch = ROLL_BATCH;; batch += ROLL_BATCH) {
+        std::vector<Sample> next;
+        tbb::task_group hashing;
+        if (batch < windows)
+            hashing.run([&] { next = sample_windows(b, batch, std::min(windows, batch + ROLL_BATCH), shift); });
+        for (const Sample& s : current) {
             const std::uint64_t i = s.start;
             const std::optional<std::uint32_t> prev = insert_position(positions, s.hash, s.start);
             if (!prev || i < std::uint64_t{*prev} + WINDOW || std::memcmp(b + *prev, b + i, WINDOW) != 0) continue;
@@ -148,6 +155,9 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
                 insert_run_index(by_distance, d, runs.size() - 1);
             }
         }
+        hashing.wait();
+        if (batch >= windows) break;
+        current = std::move(next);
     }
 
     std::uint64_t covered = 0;

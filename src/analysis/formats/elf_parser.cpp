@@ -22,12 +22,16 @@ bool table_in_file(Bytes bytes, std::uint64_t offset, std::uint64_t count, std::
 }
 
 // The NUL-terminated text at offset inside table, or nothing when it runs
-// past the table's end.
-std::optional<std::string> string_in(Bytes table, std::uint64_t offset) {
+// past the table's end. Every byte looked at is charged to budget, so many
+// names pointing at one long text cannot cost more than the budget allows.
+std::optional<std::string> string_in(Bytes table, std::uint64_t offset, std::uint64_t& budget) {
     const Bytes rest = tail(table, offset);
-    const auto nul = std::find(rest.begin(), rest.end(), std::uint8_t{0});
-    if (nul == rest.end()) return std::nullopt;
-    return decode_utf8_lossy(rest.first(static_cast<std::size_t>(nul - rest.begin())));
+    const Bytes window = rest.first(static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), budget)));
+    const auto nul = std::find(window.begin(), window.end(), std::uint8_t{0});
+    const auto length = static_cast<std::uint64_t>(nul - window.begin());
+    budget -= length;
+    if (nul == window.end()) return std::nullopt;
+    return decode_utf8_lossy(window.first(static_cast<std::size_t>(length)));
 }
 
 bool is_valid_utf8(Bytes text) {
@@ -73,6 +77,9 @@ private:
     Layout layout_;
     ElfImage image_;
     std::vector<std::uint32_t> name_offsets_;  // sh_name of each section, until named
+    // The name bytes that section and library names may take in all: a few
+    // times the input, far above what any real file needs.
+    std::uint64_t name_budget_ = 4 * static_cast<std::uint64_t>(bytes_.size()) + 4096;
 
     // What the dynamic section points at, as virtual addresses.
     struct Dynamic {
@@ -134,7 +141,7 @@ std::expected<void, std::string> Parser::name_sections(std::uint64_t shstrndx) {
     if (!names) return {};
     for (std::size_t i = 0; i < image_.sections.size(); ++i) {
         // A name that runs off its table is left empty: the table itself is sound.
-        image_.sections[i].name = string_in(*names, name_offsets_[i]).value_or(std::string());
+        image_.sections[i].name = string_in(*names, name_offsets_[i], name_budget_).value_or(std::string());
     }
     return {};
 }
@@ -244,8 +251,10 @@ std::expected<void, std::string> Parser::read_dynamic() {
     if (!needed.empty() && !dynamic_.strings) return refuse("needed libraries have no string table");
     image_.needed.reserve(needed.size());
     for (std::uint64_t offset : needed) {
-        std::optional<std::string> name = string_in(*dynamic_.strings, offset);
-        if (!name) return refuse("needed library name leaves its string table");
+        std::optional<std::string> name = string_in(*dynamic_.strings, offset, name_budget_);
+        if (!name) {
+            return refuse(name_budget_ == 0 ? "names overrun the file" : "needed library name leaves its string table");
+        }
         image_.needed.push_back(std::move(*name));
     }
     return {};

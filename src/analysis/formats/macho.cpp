@@ -1,6 +1,7 @@
 #include "analysis/formats/macho.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "analysis/formats/macho_constants.h"
 #include "analysis/formats/readers.h"
@@ -46,14 +47,12 @@ bool is_zero_fill(std::uint32_t flags) {
 // Imports grouped by library file name, in order of first appearance.
 std::vector<Library> group_imports(const std::vector<MachOImport>& imports) {
     std::vector<Library> groups;
+    std::unordered_map<std::string_view, std::size_t> index;
     for (const MachOImport& imp : imports) {
-        const std::string_view name = short_name(imp.library);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Library& l) { return l.name == name; });
-        if (group == groups.end()) {
-            groups.push_back(Library{std::string(name), 0});
-            group = groups.end() - 1;
-        }
-        if (group->functions != UINT32_MAX) ++group->functions;
+        const auto [at, added] = index.try_emplace(short_name(imp.library), groups.size());
+        if (added) groups.push_back(Library{std::string(at->first), 0});
+        Library& group = groups[at->second];
+        if (group.functions != UINT32_MAX) ++group.functions;
     }
     return groups;
 }

@@ -320,6 +320,35 @@ TEST(ElfParser, SectionNameOutsideItsTableIsEmpty) {
     EXPECT_EQ(describe_elf(file)->regions[1].name, "section");
 }
 
+// Names that all point at one long text must not multiply it without bound.
+TEST(ElfParser, NamesCannotOutgrowTheFile) {
+    const std::string long_name(2000, 'n');
+    ElfBuilder b;
+    b.sections.push_back({.name = long_name, .flags = 2, .data = {1, 2, 3}});
+    for (int i = 0; i < 1000; ++i) b.sections.push_back({.flags = 2});
+    std::vector<std::uint8_t> file = b.build();
+    const std::uint64_t shoff = file.size() - 1002 * 64;
+    for (std::uint64_t i = 2; i <= 1001; ++i) b.put_at(file, shoff + i * 64, 1, 4);  // all at the long name
+    const std::expected<ElfImage, std::string> image = parse_elf(file);
+    ASSERT_TRUE(image);
+    std::uint64_t total = 0;
+    for (const ElfSection& s : image->sections) total += s.name.size();
+    EXPECT_LE(total, 4 * file.size() + 4096);
+    EXPECT_TRUE(image->sections[1].name == long_name);
+    EXPECT_TRUE(image->sections[2].name == long_name);  // the first copies fit the budget
+
+    ElfBuilder d = shared_object();
+    ElfBuilder::Strings strings;
+    strings.add(long_name);
+    d.sections[7].data = strings.bytes;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> tags(2000, {1, 1});
+    tags.insert(tags.end(), {{5, STRTAB_ADDR}, {10, strings.bytes.size()}, {0, 0}});
+    d.sections[9].data = d.dynamic(tags);
+    const std::expected<ElfImage, std::string> refused = parse_elf(d.build());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "names overrun the file");
+}
+
 TEST(ElfReader, SpreadImportCounts) {
     const std::vector<std::string> three{"a", "b", "c"};
     for (const Library& lib : spread_import_counts(three, 100, 3)) EXPECT_EQ(lib.functions, 33u);

@@ -327,7 +327,7 @@ TEST(ElfParser, NamesCannotOutgrowTheFile) {
     b.sections.push_back({.name = long_name, .flags = 2, .data = {1, 2, 3}});
     for (int i = 0; i < 1000; ++i) b.sections.push_back({.flags = 2});
     std::vector<std::uint8_t> file = b.build();
-    const std::uint64_t shoff = file.size() - 1002 * 64;
+    const std::uint64_t shoff = file.size() - 1003 * 64;  // null, long, 1000 nameless, .shstrtab
     for (std::uint64_t i = 2; i <= 1001; ++i) b.put_at(file, shoff + i * 64, 1, 4);  // all at the long name
     const std::expected<ElfImage, std::string> image = parse_elf(file);
     ASSERT_TRUE(image);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/formats/elf_constants.h"
+#include "analysis/formats/elf_parser.h"
 #include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {
@@ -80,6 +81,8 @@ std::vector<Library> spread_import_counts(const std::vector<std::string>& names,
     return out;
 }
 
+namespace {
+
 FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
     FormatInfo info = new_format_info(
         FileKind::Elf, std::string(image.is_64 ? "ELF 64-bit " : "ELF 32-bit ") + std::string(type_text(image)));
@@ -116,6 +119,8 @@ FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
     info.libraries = spread_import_counts(image.needed, imports, std::max<std::uint32_t>(1, needed));
     return info;
 }
+
+}  // namespace
 
 std::optional<FormatInfo> describe_elf(Bytes bytes) {
     const std::expected<ElfImage, std::string> image = parse_elf(bytes);

@@ -1,12 +1,11 @@
 #pragma once
-// The ELF reader: what the program makes of a parsed ELF file (description,
-// processor, regions, entry, libraries and the dynamic symbol counts).
-// describe_elf itself is declared with the other readers in readers.h.
+// The ELF reader's share of library counting. describe_elf itself, which
+// turns a parsed ELF file into a FormatInfo, is declared with the other
+// readers in readers.h.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "analysis/formats/elf_parser.h"
 #include "analysis/genome.h"
 
 namespace quorbel::analysis {
@@ -15,8 +14,5 @@ namespace quorbel::analysis {
 // functions: ELF names no library per symbol, so the imports are spread.
 std::vector<Library> spread_import_counts(const std::vector<std::string>& names,
                                           std::uint32_t import_total, std::uint32_t divisor);
-
-// The FormatInfo of a parsed ELF file of the given length.
-FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length);
 
 }  // namespace quorbel::analysis

@@ -363,6 +363,7 @@ std::expected<std::vector<MachOImport>, std::string> Parser::read_chained_import
     }
     if (!in_bounds(*blob, imports_offset, std::uint64_t{imports_count} * entry))
         return fail("import table leaves the chained fixups");
+    if (imports_count > MAX_BINDS) return fail("too many binds");
     const Bytes names = tail(*blob, symbols_offset);
     std::vector<MachOImport> out;
     out.reserve(imports_count);

@@ -122,7 +122,7 @@ inline constexpr std::uint32_t DYLD_CHAINED_IMPORT_ADDEND64 = 3;
 // export trie may nest, how many binds one image may list, and how many name
 // bytes the import or export list may hold in all.
 inline constexpr std::uint32_t MAX_TRIE_DEPTH = 128;
-inline constexpr std::uint64_t MAX_BINDS = 1u << 20;
-inline constexpr std::uint64_t MAX_NAME_BYTES = 64u << 20;
+inline constexpr std::uint64_t MAX_BINDS = 1u << 18;
+inline constexpr std::uint64_t MAX_NAME_BYTES = 16u << 20;
 
 }  // namespace quorbel::analysis::macho

@@ -52,13 +52,14 @@ const ByteVec TRIE = bytes({0x00, 0x02}) + text("_a") + bytes({10}) + text("_b")
                      bytes({0x02, 0x00, 0x10, 0x00}) + bytes({0x02, 0x00, 0x20, 0x01}) + text("c") +
                      bytes({21}) + bytes({0x02, 0x00, 0x30, 0x00});
 
-constexpr std::uint32_t BIND_AT = 0x3000, LAZY_AT = 0x3080, TRIE_AT = 0x3100;
+constexpr std::uint32_t BIND_AT = 0x3000, LAZY_AT = 0x3080, WEAK_AT = 0x30C0, TRIE_AT = 0x3100;
 
 struct Fixture {
     bool is_64 = true;
     bool big_endian = false;
     ByteVec binds = BINDS;
     ByteVec lazy = LAZY_BINDS;
+    ByteVec weak{};
     ByteVec trie = TRIE;
 };
 
@@ -79,11 +80,13 @@ MachOBuilder executable(const Fixture& f = {}) {
     b.dylib("/opt/local/lib/libSystem.B.dylib", 0x80000018);
     b.dylib("@rpath/libfoo.dylib", 0x8000001F);
     b.main_entry(0x1010);
-    b.dyld_info({BIND_AT, static_cast<std::uint32_t>(f.binds.size())}, {},
+    b.dyld_info({BIND_AT, static_cast<std::uint32_t>(f.binds.size())},
+                {WEAK_AT, static_cast<std::uint32_t>(f.weak.size())},
                 {LAZY_AT, static_cast<std::uint32_t>(f.lazy.size())},
                 {TRIE_AT, static_cast<std::uint32_t>(f.trie.size())});
     b.place(BIND_AT, f.binds);
     b.place(LAZY_AT, f.lazy);
+    b.place(WEAK_AT, f.weak);
     b.place(TRIE_AT, f.trie);
     b.length = 0x3200;
     return b;
@@ -143,6 +146,25 @@ TEST(MachOParser, ListsBindsAndExportTrieEntries) {
     std::vector<std::string> exports;
     for (const MachOExport& e : image->exports.items) exports.push_back(e.name);
     EXPECT_EQ(exports, (std::vector<std::string>{"_a", "_b", "_bc"}));
+}
+
+// Weak binds name no library: they resolve through the image itself. A
+// strong definition listed in the weak stream binds nothing.
+TEST(MachOParser, WeakBindsResolveThroughTheImage) {
+    const ByteVec weak = bytes({0x40}) + text("_w") + bytes({0x51, 0x72, 0x00, 0x90, 0x48}) + text("_strong") +
+                         bytes({0x00});
+    const ByteVec file = executable({.weak = weak}).build();
+    const std::expected<MachOImage, std::string> image = parse_macho(file);
+    ASSERT_TRUE(image && image->imports.listed());
+    ASSERT_EQ(image->imports.items.size(), 7u);
+    EXPECT_EQ(image->imports.items[4].name, "_w");
+    EXPECT_EQ(image->imports.items[4].library, "self");
+    const std::optional<FormatInfo> info = describe_macho_file(file);
+    ASSERT_EQ(info->libraries.size(), 3u);
+    // Groups follow first appearance: binds, then weak binds, then lazy binds.
+    EXPECT_EQ(info->libraries[1].name, "self");
+    EXPECT_EQ(info->libraries[1].functions, 1u);
+    EXPECT_EQ(info->libraries[2].name, "libfoo.dylib");
 }
 
 // A broken list falls back to the library names with no counts, and a

@@ -394,6 +394,24 @@ TEST(ElfReaderOnThisMachine, ListExecutable) {
     for (const Library& lib : info->libraries) EXPECT_GE(lib.functions, 1u);
 }
 
+// With its section headers cut away, the same file yields the same needed
+// libraries and, through its hash table, the same dynamic symbols.
+TEST(ElfReaderOnThisMachine, ListExecutableWithoutSectionHeaders) {
+    std::vector<std::uint8_t> file = read_file("/bin/ls");
+    if (file.empty()) GTEST_SKIP() << "/bin/ls is missing";
+    const std::expected<ElfImage, std::string> image = parse_elf(file);
+    ASSERT_TRUE(image);
+    if (!image->is_64 || image->big_endian) GTEST_SKIP() << "the patch below assumes a 64-bit little-endian file";
+    std::fill(file.begin() + 0x28, file.begin() + 0x30, 0);  // e_shoff
+    std::fill(file.begin() + 0x3C, file.begin() + 0x40, 0);  // e_shnum, e_shstrndx
+    const std::expected<ElfImage, std::string> stripped = parse_elf(file);
+    ASSERT_TRUE(stripped) << stripped.error();
+    EXPECT_TRUE(stripped->sections.empty());
+    EXPECT_EQ(stripped->needed, image->needed);
+    EXPECT_EQ(stripped->dynamic_symbols.size(), image->dynamic_symbols.size());
+    EXPECT_EQ(describe_elf(file)->regions[1].name, "LOAD segment");
+}
+
 // The C++ runtime the test itself links: a shared library without interpreter.
 TEST(ElfReaderOnThisMachine, RuntimeLibrary) {
     Dl_info where{};

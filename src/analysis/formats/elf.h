@@ -12,7 +12,7 @@ namespace quorbel::analysis {
 
 // One Library per name, in order, each with max(1, import_total / divisor)
 // functions: ELF names no library per symbol, so the imports are spread.
-std::vector<Library> spread_import_counts(const std::vector<std::string>& names,
-                                          std::uint32_t import_total, std::uint32_t divisor);
+std::vector<Library> spread_import_counts(const std::vector<std::string>& names, std::uint32_t import_total,
+                                          std::uint32_t divisor);
 
 }  // namespace quorbel::analysis

@@ -241,7 +241,8 @@ std::expected<void, std::string> Parser::read_dynamic() {
     if (dynamic_.strtab) {
         const std::optional<std::uint64_t> offset = file_offset_of(*dynamic_.strtab);
         if (!offset) return refuse("dynamic string table is not in the file");
-        const std::uint64_t size = dynamic_.strsz.value_or(bytes_.size() - std::min<std::uint64_t>(*offset, bytes_.size()));
+        const std::uint64_t size =
+            dynamic_.strsz.value_or(bytes_.size() - std::min<std::uint64_t>(*offset, bytes_.size()));
         dynamic_.strings = slice(bytes_, *offset, size);
         if (!dynamic_.strings) return refuse("dynamic string table leaves the file");
     } else if (link) {
@@ -253,7 +254,8 @@ std::expected<void, std::string> Parser::read_dynamic() {
     for (std::uint64_t offset : needed) {
         std::optional<std::string> name = string_in(*dynamic_.strings, offset, name_budget_);
         if (!name) {
-            return refuse(name_budget_ == 0 ? "names overrun the file" : "needed library name leaves its string table");
+            return refuse(name_budget_ == 0 ? "names overrun the file"
+                                            : "needed library name leaves its string table");
         }
         image_.needed.push_back(std::move(*name));
     }
@@ -305,9 +307,11 @@ std::expected<std::uint64_t, std::string> Parser::hashed_symbol_count() const {
     (void)r.u32();  // bloom_shift
     r.skip(std::uint64_t{bloom_size} * layout_.word);
     const std::uint64_t buckets = r.offset();
-    if (!r.ok() || !table_in_file(bytes_, buckets, nbuckets, 4)) return refuse("symbol hash table leaves the file");
+    if (!r.ok() || !table_in_file(bytes_, buckets, nbuckets, 4))
+        return refuse("symbol hash table leaves the file");
     std::uint32_t last = 0;
-    for (std::uint32_t i = 0; i < nbuckets; ++i) last = std::max(last, *read_u32(buckets + std::uint64_t{i} * 4));
+    for (std::uint32_t i = 0; i < nbuckets; ++i)
+        last = std::max(last, *read_u32(buckets + std::uint64_t{i} * 4));
     if (last < symoffset) return symoffset;
     const std::uint64_t chains = buckets + std::uint64_t{nbuckets} * 4;
     // Every step reads one more word of the file, so the walk ends.
@@ -372,7 +376,8 @@ std::expected<ElfImage, std::string> Parser::run() {
     std::uint64_t shstrndx = r.u16();
     if (!r.ok()) return refuse("truncated ELF header");
 
-    if (auto ok = read_sections(shoff, shentsize, shnum, shstrndx, phnum); !ok) return std::unexpected(ok.error());
+    if (auto ok = read_sections(shoff, shentsize, shnum, shstrndx, phnum); !ok)
+        return std::unexpected(ok.error());
     if (auto ok = name_sections(shstrndx); !ok) return std::unexpected(ok.error());
     if (auto ok = read_segments(phoff, phentsize, phnum); !ok) return std::unexpected(ok.error());
     if (auto ok = read_dynamic(); !ok) return std::unexpected(ok.error());

@@ -8,6 +8,8 @@ namespace quorbel::analysis::pe {
 
 // DOS stub.
 inline constexpr std::uint64_t dos_header_size = 64;
+inline constexpr std::uint16_t dos_magic = 0x5A4D;    // "MZ"
+inline constexpr std::uint32_t pe_magic = 0x00004550; // "PE\0\0"
 inline constexpr std::uint64_t pe_offset_field = 60;  // u32: offset of "PE\0\0"
 
 // Positions relative to the signature offset e.

@@ -20,10 +20,9 @@ std::string section_name(Bytes name) {
 }  // namespace
 
 bool has_pe_signature(Bytes bytes) {
-    if (bytes.size() < pe::dos_header_size || bytes[0] != 'M' || bytes[1] != 'Z') return false;
+    if (bytes.size() < pe::dos_header_size || read_u16le(bytes, 0) != pe::dos_magic) return false;
     const std::uint64_t e = *read_u32le(bytes, pe::pe_offset_field);
-    if (!in_bounds(bytes, e, pe::optional_header_at)) return false;
-    return bytes[e] == 'P' && bytes[e + 1] == 'E' && bytes[e + 2] == 0 && bytes[e + 3] == 0;
+    return in_bounds(bytes, e, pe::optional_header_at) && read_u32le(bytes, e) == pe::pe_magic;
 }
 
 std::optional<PeImage> read_pe_image(Bytes bytes) {

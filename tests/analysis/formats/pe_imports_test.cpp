@@ -7,10 +7,10 @@
 namespace quorbel::analysis {
 namespace {
 
-using testing::ByteVector;
-using testing::ImportedDll;
-using testing::PeBuilder;
-using testing::PeSectionSpec;
+using test::ByteVector;
+using test::ImportedDll;
+using test::PeBuilder;
+using test::PeSectionSpec;
 
 constexpr std::uint32_t idata_va = 0x2000;
 constexpr std::uint32_t edata_va = 0x3000;
@@ -30,7 +30,7 @@ PeBuilder with_imports(const std::vector<ImportedDll>& dlls, bool pe32_plus,
                        bool lookup_table = true) {
     PeBuilder b;
     b.pe32_plus = pe32_plus;
-    const testing::ImportTable t = testing::import_table(idata_va, dlls, pe32_plus, lookup_table);
+    const test::ImportTable t = test::import_table(idata_va, dlls, pe32_plus, lookup_table);
     b.sections = {data_section(".idata", idata_va, t.data)};
     b.directories[1] = {t.rva, t.size};
     return b;
@@ -72,7 +72,7 @@ TEST(PeImportTables, DescriptorsEndAtOneWithoutNameOrAddressTable) {
     const std::size_t second = first_data + 20;
     for (std::size_t field : {12u, 16u}) {
         ByteVector cut = bytes;
-        testing::put32(cut, second + field, 0);
+        test::put32(cut, second + field, 0);
         const auto tables = parse_pe_import_tables(cut);
         ASSERT_TRUE(tables);
         EXPECT_EQ(tables->libraries, (std::vector<std::string>{"a.dll"})) << field;
@@ -100,7 +100,7 @@ TEST(PeImportTables, UnreadableTablesFailAbsentOnesAreEmpty) {
     };
     for (const Case& c : cases) {
         ByteVector broken = bytes;
-        testing::put32(broken, c.at, c.value);
+        test::put32(broken, c.at, c.value);
         EXPECT_FALSE(parse_pe_import_tables(broken)) << c.what;
         EXPECT_FALSE(summarize_pe_imports(broken)) << c.what;
         // The rest of the description stands.
@@ -137,19 +137,19 @@ TEST(PeImportTables, LongNamesAreCutNotRefused) {
 
 TEST(PeImportTables, ExportCountIsNonZeroAddressTableEntries) {
     PeBuilder b;
-    b.sections = {data_section(".edata", edata_va, testing::export_table(edata_va, {0x1000, 0, 0x1010, 0x1020}))};
+    b.sections = {data_section(".edata", edata_va, test::export_table(edata_va, {0x1000, 0, 0x1010, 0x1020}))};
     b.directories[0] = {edata_va, 40};
     auto tables = parse_pe_import_tables(b.build());
     ASSERT_TRUE(tables);
     EXPECT_EQ(tables->export_count, 3u);
 
     ByteVector bytes = b.build();
-    testing::put32(bytes, first_data + 20, 70000);  // more functions than ordinals allow
+    test::put32(bytes, first_data + 20, 70000);  // more functions than ordinals allow
     EXPECT_FALSE(parse_pe_import_tables(bytes));
-    testing::put32(bytes, first_data + 20, 5);  // one entry past the end of the file
+    test::put32(bytes, first_data + 20, 5);  // one entry past the end of the file
     EXPECT_FALSE(parse_pe_import_tables(bytes));
-    testing::put32(bytes, first_data + 20, 4);
-    testing::put32(bytes, first_data + 28, 0x9000);  // address table in no section
+    test::put32(bytes, first_data + 20, 4);
+    test::put32(bytes, first_data + 28, 0x9000);  // address table in no section
     EXPECT_FALSE(parse_pe_import_tables(bytes));
 }
 
@@ -177,7 +177,7 @@ TEST(PeImportSummary, LibrariesWithoutFunctionsGetCountZero) {
 
 TEST(PeImportSummary, DescribeFillsLibrariesAndExports) {
     PeBuilder b = with_imports({{"msvcrt.dll", {std::string("printf")}}}, false);
-    b.sections.push_back(data_section(".edata", edata_va, testing::export_table(edata_va, {0x1000, 0x1004})));
+    b.sections.push_back(data_section(".edata", edata_va, test::export_table(edata_va, {0x1000, 0x1004})));
     b.directories[0] = {edata_va, 40};
     const ByteVector bytes = b.build();
     const FormatInfo info = describe_pe(bytes, "exe").value();

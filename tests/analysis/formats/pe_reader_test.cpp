@@ -9,9 +9,9 @@
 namespace quorbel::analysis {
 namespace {
 
-using testing::ByteVector;
-using testing::PeBuilder;
-using testing::PeSectionSpec;
+using test::ByteVector;
+using test::PeBuilder;
+using test::PeSectionSpec;
 using Span = std::tuple<std::string, std::uint64_t, std::uint64_t, RegionKind>;
 
 std::vector<Span> spans(const FormatInfo& info) {
@@ -43,7 +43,7 @@ TEST(PeRecognition, RejectsImagesWithoutSignature) {
 
     PeBuilder b;
     ByteVector far = b.build();
-    testing::put32(far, 60, 0xFFFFFFF0);  // signature offset past the end
+    test::put32(far, 60, 0xFFFFFFF0);  // signature offset past the end
     EXPECT_FALSE(describe_pe(far, "").has_value());
 
     b.cut_at = b.pe_offset + 23;  // the file header does not fit

@@ -7,9 +7,9 @@
 namespace quorbel::analysis {
 namespace {
 
-using testing::ByteVector;
-using testing::version_entry;
-using testing::version_resource;
+using test::ByteVector;
+using test::version_entry;
+using test::version_resource;
 
 ByteVector concat(std::initializer_list<ByteVector> parts) {
     ByteVector out;
@@ -54,7 +54,7 @@ TEST(VersionString, ImplausibleOrEmptyEntriesAreSkipped) {
     EXPECT_EQ(find_version_string(r, "ProductName"), "Right");
 
     // A key at the very start has no room for its header.
-    const ByteVector key = concat({testing::utf16(u"ProductName"), ByteVector{0, 0}});
+    const ByteVector key = concat({test::utf16(u"ProductName"), ByteVector{0, 0}});
     EXPECT_FALSE(find_version_string(key, "ProductName"));
     EXPECT_FALSE(find_version_string(r, "CompanyName"));
     // "Name" inside "ProductName" has no plausible header before it.
@@ -94,12 +94,12 @@ struct ResourcePe {
 };
 
 FormatInfo describe_with_resource(const ResourcePe& spec) {
-    testing::PeBuilder b;
-    testing::PeSectionSpec text;
+    test::PeBuilder b;
+    test::PeSectionSpec text;
     text.name = ".text";
     text.characteristics = 0x60000020;
     text.data.assign(0x40, 0xCC);
-    testing::PeSectionSpec rsrc;
+    test::PeSectionSpec rsrc;
     rsrc.name = spec.section_name;
     rsrc.virtual_address = 0x2000;
     rsrc.characteristics = spec.characteristics;

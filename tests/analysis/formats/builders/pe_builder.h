@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace quorbel::analysis::testing {
+namespace quorbel::analysis::test {
 
 using ByteVector = std::vector<std::uint8_t>;
 
@@ -211,4 +211,4 @@ inline ByteVector version_resource(
     return b;
 }
 
-}  // namespace quorbel::analysis::testing
+}  // namespace quorbel::analysis::test

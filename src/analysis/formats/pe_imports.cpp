@@ -4,7 +4,6 @@
 
 #include "analysis/formats/pe_constants.h"
 #include "analysis/formats/pe_headers.h"
-#include "common/utf8.h"
 
 namespace quorbel::analysis {
 
@@ -82,7 +81,7 @@ std::optional<std::string> read_imports(const TableReader& r, PeImportTables& ou
         const std::optional<std::string_view> dll = r.name_at(name_rva);
         if (!dll) return "import library name unreadable";
         const auto library = static_cast<std::uint32_t>(out.libraries.size());
-        out.libraries.push_back(decode_utf8_lossy(*dll));
+        out.libraries.emplace_back(*dll);
 
         // Bound images carry addresses in the address table; the lookup
         // table keeps the names, so it is preferred when there is one.

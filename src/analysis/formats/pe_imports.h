@@ -23,7 +23,7 @@ struct PeImport {
 
 struct PeImportTables {
     std::vector<PeImport> imports;       // one per thunk, in descriptor order
-    std::vector<std::string> libraries;  // one DLL name per descriptor
+    std::vector<std::string> libraries;  // one DLL name per descriptor, bytes as stored
     std::uint32_t export_count = 0;      // non-zero entries of the export address table
 };
 

@@ -166,15 +166,20 @@ std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
     PeImportSummary summary;
     summary.export_count = tables->export_count;
     if (tables->imports.empty()) {
-        summary.libraries = zero_count_libraries(tables->libraries);
+        std::vector<std::string> names;
+        names.reserve(tables->libraries.size());
+        for (const std::string& name : tables->libraries) names.push_back(decode_utf8_lossy(name));
+        summary.libraries = zero_count_libraries(names);
         return summary;
     }
+    // Grouped on the stored bytes, so names differing in non-ASCII bytes
+    // stay apart even where both decode to replacement characters.
     std::unordered_map<std::string, std::size_t> groups;
     for (const PeImport& record : tables->imports) {
         const std::string& name = tables->libraries[record.library];
         const auto [it, inserted] = groups.try_emplace(ascii_folded(name), summary.libraries.size());
         if (inserted) {
-            summary.libraries.push_back(Library{name, 1});
+            summary.libraries.push_back(Library{decode_utf8_lossy(name), 1});
         } else {
             Library& group = summary.libraries[it->second];
             if (group.functions < UINT32_MAX) ++group.functions;

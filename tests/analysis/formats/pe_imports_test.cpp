@@ -159,11 +159,14 @@ TEST(PeImportSummary, GroupsFunctionsByLibraryIgnoringAsciiCase) {
         {"user32.dll", {std::string("c")}},
         {"kernel32.DLL", {std::string("d"), std::string("e")}},
         {"K\xc3\x89RNEL32.dll", {std::string("f")}},  // non-ASCII letters are not folded
+        {"\xff.dll", {std::string("g")}},
+        {"\xfe.dll", {std::string("h")}},  // decodes alike, stored differently
     };
     const std::optional<PeImportSummary> s = summarize_pe_imports(with_imports(dlls, true).build());
     ASSERT_TRUE(s);
     EXPECT_EQ(libraries(*s), (std::vector<std::pair<std::string, std::uint32_t>>{
-                                 {"KERNEL32.dll", 5}, {"user32.dll", 1}, {"K\xc3\x89RNEL32.dll", 1}}));
+                                 {"KERNEL32.dll", 5}, {"user32.dll", 1}, {"K\xc3\x89RNEL32.dll", 1},
+                                 {"\xef\xbf\xbd.dll", 1}, {"\xef\xbf\xbd.dll", 1}}));
 }
 
 TEST(PeImportSummary, LibrariesWithoutFunctionsGetCountZero) {

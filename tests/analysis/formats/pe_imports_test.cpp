@@ -135,6 +135,15 @@ TEST(PeImportTables, LongNamesAreCutNotRefused) {
     EXPECT_EQ(tables->imports.at(0).name, std::string(1024, 'n'));
 }
 
+TEST(PeImportTables, RecordsStopAtTheCountLimit) {
+    const std::vector<test::ImportedFunction> many(250000, std::uint16_t{1});
+    const ByteVector bytes = with_imports({{"a.dll", many}, {"b.dll", {std::uint16_t{2}}}}, false).build();
+    const auto tables = parse_pe_import_tables(bytes);
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(tables->imports.size(), 200000u);
+    EXPECT_EQ(tables->libraries, (std::vector<std::string>{"a.dll"}));
+}
+
 TEST(PeImportTables, ExportCountIsNonZeroAddressTableEntries) {
     PeBuilder b;
     b.sections = {data_section(".edata", edata_va, test::export_table(edata_va, {0x1000, 0, 0x1010, 0x1020}))};

@@ -18,20 +18,13 @@ namespace {
 // reads better in titles.
 constexpr std::size_t max_description_as_product = 48;
 
-struct ByteRange {
-    std::uint64_t offset = 0;
-    std::uint64_t size = 0;
-};
-
-RegionKind section_kind(const PeSection& section, bool& is_resource) {
-    is_resource = false;
+// Only a section named .rsrc without code is Resources, and that is the
+// range searched for version texts.
+RegionKind section_kind(const PeSection& section) {
     if ((section.characteristics & pe::section_code_or_execute) != 0) return RegionKind::Code;
     const std::string name = to_lower(section.name);
     if (name == ".reloc") return RegionKind::Relocations;
-    if (name == ".rsrc") {
-        is_resource = true;
-        return RegionKind::Resources;
-    }
+    if (name == ".rsrc") return RegionKind::Resources;
     if (name.starts_with(".debug") || name.starts_with("/")) return RegionKind::Debug;
     if ((section.characteristics & pe::section_writable) != 0) return RegionKind::Data;
     return RegionKind::ReadOnlyData;
@@ -201,13 +194,12 @@ std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext) {
     info.regions.push_back(new_region_span("headers", RegionKind::Header, 0, header_size));
     std::uint64_t end = header_size;
 
-    std::optional<ByteRange> resource;
+    std::optional<Bytes> resource;  // the last resource section wins
     for (const PeSection& s : image->sections) {
         if (s.raw_size == 0 || s.raw_offset == 0 || s.raw_offset >= length) continue;
         const std::uint64_t size = std::min<std::uint64_t>(s.raw_size, length - s.raw_offset);
-        bool is_resource = false;
-        const RegionKind kind = section_kind(s, is_resource);
-        if (is_resource) resource = ByteRange{s.raw_offset, size};
+        const RegionKind kind = section_kind(s);
+        if (kind == RegionKind::Resources) resource = slice(bytes, s.raw_offset, size);
         const std::string name =
             s.name.empty() ? "section " + std::to_string(info.regions.size()) : s.name;
         info.regions.push_back(new_region_span(name, kind, s.raw_offset, size));
@@ -228,7 +220,7 @@ std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext) {
         info.libraries = std::move(summary->libraries);
         info.export_count = summary->export_count;
     }
-    if (resource) read_version_texts(*slice(bytes, resource->offset, resource->size), info);
+    if (resource) read_version_texts(*resource, info);
     return info;
 }
 

@@ -117,13 +117,13 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
         }
     }
 
-    if (image.imports && *image.imports && !(*image.imports)->empty()) {
-        info.libraries = group_imports(**image.imports);
+    if (image.imports.listed() && !image.imports.items.empty()) {
+        info.libraries = group_imports(image.imports.items);
     } else {
         info.libraries = macho_library_names(image.libraries);
     }
-    if (image.exports && *image.exports) {
-        info.export_count = static_cast<std::uint32_t>(std::min<std::size_t>((*image.exports)->size(), UINT32_MAX));
+    if (image.exports.listed()) {
+        info.export_count = static_cast<std::uint32_t>(std::min<std::size_t>(image.exports.items.size(), UINT32_MAX));
     }
 }
 

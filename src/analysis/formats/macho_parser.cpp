@@ -17,6 +17,18 @@ using namespace macho;
 
 std::unexpected<std::string> fail(const char* why) { return std::unexpected<std::string>(why); }
 
+template <typename T>
+MachOList<T> offered(std::expected<std::vector<T>, std::string>&& list) {
+    MachOList<T> out;
+    out.offered = true;
+    if (list) {
+        out.items = std::move(*list);
+    } else {
+        out.error = std::move(list.error());
+    }
+    return out;
+}
+
 // A forward reader over a link-edit stream: ULEB/SLEB numbers and C strings,
 // each failing when it would run past the stream's end.
 class Stream {
@@ -262,7 +274,6 @@ std::expected<void, std::string> Parser::read_binds(Range range, bool lazy, std:
     while (!s.at_end()) {
         const std::uint8_t op = *s.byte();
         const std::uint8_t imm = op & BIND_IMMEDIATE_MASK;
-        std::expected<void, std::string> done{};
         bool ok = true;
         switch (op & BIND_OPCODE_MASK) {
             case BIND_OPCODE_DONE:
@@ -290,15 +301,18 @@ std::expected<void, std::string> Parser::read_binds(Range range, bool lazy, std:
             case BIND_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
             case BIND_OPCODE_ADD_ADDR_ULEB: ok = s.uleb().has_value(); break;
             case BIND_OPCODE_DO_BIND:
-            case BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED: done = bind(1); break;
+            case BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED:
+                if (auto r = bind(1); !r) return r;
+                break;
             case BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB:
-                done = bind(1);
+                if (auto r = bind(1); !r) return r;
                 ok = s.uleb().has_value();
                 break;
             case BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB: {
                 const std::optional<std::uint64_t> times = s.uleb();
                 ok = times && s.uleb();
-                if (ok) done = bind(*times);
+                if (!ok) break;
+                if (auto r = bind(*times); !r) return r;
                 break;
             }
             case BIND_OPCODE_THREADED:
@@ -311,7 +325,6 @@ std::expected<void, std::string> Parser::read_binds(Range range, bool lazy, std:
             default: return fail("unknown bind opcode");
         }
         if (!ok) return fail("bind opcodes leave their stream");
-        if (!done) return done;
     }
     return {};
 }
@@ -477,14 +490,14 @@ std::expected<MachOImage, std::string> Parser::run() {
     }
 
     if (dyld_info_) {
-        out_.imports = read_bind_imports();
+        out_.imports = offered(read_bind_imports());
     } else if (chained_fixups_) {
-        out_.imports = read_chained_imports();
+        out_.imports = offered(read_chained_imports());
     }
     if (dyld_info_ && dyld_info_->exports.size != 0) {
-        out_.exports = read_exports(dyld_info_->exports);
+        out_.exports = offered(read_exports(dyld_info_->exports));
     } else if (exports_trie_ && exports_trie_->size != 0) {
-        out_.exports = read_exports(*exports_trie_);
+        out_.exports = offered(read_exports(*exports_trie_));
     }
     return std::move(out_);
 }

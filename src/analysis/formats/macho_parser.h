@@ -42,9 +42,14 @@ struct MachOExport {
     std::uint64_t flags = 0;
 };
 
-// nothing: the image offers no such list; an error: the list's data is broken.
+// A list an image may offer: not at all, broken (error says why), or read.
 template <typename T>
-using MachOList = std::optional<std::expected<std::vector<T>, std::string>>;
+struct MachOList {
+    bool offered = false;
+    std::string error;
+    std::vector<T> items;
+    bool listed() const { return offered && error.empty(); }
+};
 
 struct MachOImage {
     bool is_64 = false;

@@ -141,10 +141,7 @@ RegionKind entry_kind(const ZipEntry& entry) {
     return kind;
 }
 
-bool starts_with_mz(Bytes bytes) {
-    const std::optional<Bytes> head = slice(bytes, 0, 2);
-    return head && (*head)[0] == 'M' && (*head)[1] == 'Z';
-}
+bool starts_with_mz(Bytes bytes) { return read_u8(bytes, 0) == 'M' && read_u8(bytes, 1) == 'Z'; }
 
 }  // namespace
 

@@ -131,6 +131,28 @@ TEST(ZipReader, RecordWithoutSignatureEndsTheDirectory) {
         {"central directory", 128, zip.bytes.size() - 128, RegionKind::Header},
     };
     EXPECT_EQ(spans_of(*info), expected);
+
+    // With no record at all, everything before the directory is the stub.
+    zip.bytes[zip.directory] = 'X';
+    const std::optional<FormatInfo> none = describe_zip(zip.bytes, "");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(spans_of(*none),
+              (std::vector<Span>{{"prefix stub", 0, 128, RegionKind::Header},
+                                 {"central directory", 128, zip.bytes.size() - 128, RegionKind::Header}}));
+}
+
+TEST(ZipReader, EntryAtOrPastTheDirectoryGetsNoRegion) {
+    BuiltZip zip = three_entries().build();
+    const std::uint64_t icon_record = zip.directory + 2 * 46 + 10 + 8;
+    ZipBuilder::patch(zip.bytes, icon_record + 42, zip.directory, 4);
+    const std::optional<FormatInfo> info = describe_zip(zip.bytes, "");
+    ASSERT_TRUE(info);
+    const std::vector<Span> expected{
+        {"README.txt", 0, 45, RegionKind::Text},
+        {"data.bin", 45, 83, RegionKind::Compressed},
+        {"central directory", 128, zip.bytes.size() - 128, RegionKind::Header},
+    };
+    EXPECT_EQ(spans_of(*info), expected);
 }
 
 TEST(ZipReader, GivesUpOnMissingOrCutOffStructures) {

@@ -110,15 +110,13 @@ std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, s
 }  // namespace
 
 std::optional<std::uint32_t> insert_position(PositionMap& map, std::uint64_t hash, std::uint32_t start) {
-    const auto [it, inserted] = map.try_emplace(hash, start);
+    auto [stored, inserted] = map.try_emplace(hash, start);
     if (inserted) return std::nullopt;
-    const std::uint32_t previous = it->second;
-    it->second = start;
-    return previous;
+    return std::exchange(stored, start);
 }
 
 void insert_run_index(RunIndexMap& map, std::uint64_t distance, std::uint64_t index) {
-    map.insert_or_assign(distance, index);
+    map.try_emplace(distance, index).first = index;
 }
 
 RecurringSequences find_recurring_sequences(Bytes bytes) {
@@ -147,9 +145,9 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
             const std::optional<std::uint32_t> prev = insert_position(positions, s.hash, s.start);
             if (!prev || i < std::uint64_t{*prev} + WINDOW || std::memcmp(b + *prev, b + i, WINDOW) != 0) continue;
             const std::uint64_t d = i - *prev;
-            const auto at = by_distance.find(d);
-            if (at != by_distance.end() && runs[at->second].end + 6 * step + WINDOW >= i) {
-                runs[at->second].end = i + WINDOW;
+            const std::uint64_t* at = by_distance.find(d);
+            if (at && runs[*at].end + 6 * step + WINDOW >= i) {
+                runs[*at].end = i + WINDOW;
             } else if (runs.size() < MAX_WORKING_RUNS) {
                 runs.push_back({*prev, i, i + WINDOW});
                 insert_run_index(by_distance, d, runs.size() - 1);

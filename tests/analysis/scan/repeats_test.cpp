@@ -5,6 +5,7 @@
 #include <bitset>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 #include "analysis/scan/repeats.h"
 #include "analysis/scan/scan_fixtures.h"
@@ -30,7 +31,14 @@ TEST(RecurringSequences, MapsKeepTheLatestEntry) {
     RunIndexMap runs;
     insert_run_index(runs, 64, 1);
     insert_run_index(runs, 64, 5);
-    EXPECT_EQ(runs.at(64), 5u);
+    ASSERT_NE(runs.find(64), nullptr);
+    EXPECT_EQ(*runs.find(64), 5u);
+    EXPECT_EQ(runs.find(65), nullptr);
+    // Growing far past its first capacity keeps every entry.
+    PositionMap grown;
+    for (std::uint32_t k = 0; k < 5000; ++k) EXPECT_EQ(insert_position(grown, k * 0x10000, k), std::nullopt);
+    for (std::uint32_t k = 0; k < 5000; ++k) ASSERT_EQ(insert_position(grown, k * 0x10000, k + 1), k);
+    EXPECT_EQ(grown.size(), 5000u);
     EXPECT_EQ(SplitMixHasher{}(3), splitmix64(3));
 }
 
@@ -98,8 +106,8 @@ RecurringSequences reference_scan(Bytes bytes) {
     for (std::uint64_t b = 0; b < 256; ++b) table[b] = splitmix64(b ^ 0xb1a72026);
     std::uint64_t h = 0;
     for (int k = 0; k < 32; ++k) h ^= std::rotl(table[bytes[static_cast<std::size_t>(k)]], 31 - k);
-    PositionMap positions;
-    RunIndexMap by_distance;
+    std::unordered_map<std::uint64_t, std::uint64_t> positions;
+    std::unordered_map<std::uint64_t, std::size_t> by_distance;
     struct Run { std::uint64_t source, offset, end; };
     std::vector<Run> runs;
     for (std::uint64_t i = 0; i + 32 <= n; ++i) {
@@ -107,17 +115,20 @@ RecurringSequences reference_scan(Bytes bytes) {
         std::bitset<256> seen;
         for (std::uint64_t k = 0; sampled && k < 32; ++k) seen.set(bytes[i + k]);
         if (sampled && seen.count() >= 7) {
-            if (const auto prev = insert_position(positions, h, static_cast<std::uint32_t>(i))) {
-                if (i >= *prev + 32 && std::equal(bytes.begin() + *prev, bytes.begin() + *prev + 32, bytes.begin() + static_cast<std::ptrdiff_t>(i))) {
-                    const std::uint64_t d = i - *prev;
+            const auto found = positions.find(h);
+            if (found != positions.end()) {
+                const std::uint64_t prev = found->second;
+                if (i >= prev + 32 && std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(prev), bytes.begin() + static_cast<std::ptrdiff_t>(prev + 32), bytes.begin() + static_cast<std::ptrdiff_t>(i))) {
+                    const std::uint64_t d = i - prev;
                     if (by_distance.contains(d) && runs[by_distance[d]].end + 6 * (std::uint64_t{1} << e) + 32 >= i) {
                         runs[by_distance[d]].end = i + 32;
                     } else {
-                        runs.push_back({*prev, i, i + 32});
-                        insert_run_index(by_distance, d, runs.size() - 1);
+                        runs.push_back({prev, i, i + 32});
+                        by_distance[d] = runs.size() - 1;
                     }
                 }
             }
+            positions[h] = i;
         }
         if (i + 32 < n) h = std::rotl(h, 1) ^ std::rotl(table[bytes[i]], 32) ^ table[bytes[i + 32]];
     }

@@ -21,7 +21,7 @@ const Paint white{{1.0f, 1.0f, 1.0f}, 1.0f, 0.0f, BlendMode::Normal};
 Paint white_at(float opacity) { return Paint{{1.0f, 1.0f, 1.0f}, opacity, 0.0f, BlendMode::Normal}; }
 
 // Points given in pixels, converted to the units the stroke takes.
-std::vector<Point> px_points(const Canvas& canvas, std::initializer_list<Point> pts) {
+std::vector<Point> px_points(const Canvas& canvas, const std::vector<Point>& pts) {
     std::vector<Point> out;
     for (const Point& p : pts) out.push_back({p.x / canvas.scale, p.y / canvas.scale});
     return out;
@@ -72,7 +72,7 @@ TEST(Stroke, ThinStrokeIsOnePixelWideWithOpacityOfItsWidth) {
 
 TEST(Stroke, OverlappingSegmentsBlendEachPixelOnceWithItsBestCoverage) {
     // A V, and a zigzag that runs back and forth over its own path.
-    const std::vector<std::initializer_list<Point>> shapes = {
+    const std::vector<std::vector<Point>> shapes = {
         {{3.2, 4.1}, {14.7, 25.3}, {27.9, 3.6}},
         {{4.0, 15.0}, {26.0, 17.0}, {6.0, 15.2}, {25.0, 16.8}},
     };

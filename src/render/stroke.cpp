@@ -88,7 +88,7 @@ public:
         RowSpan out{bx0_, bx1_, 0, -1};
         if (!finite_) return out;  // measure the whole box row
         const double cy = static_cast<double>(y) + 0.5;
-        const Interval outer = within(reach_, cy);
+        const Interval outer = around(reach_, cy);
         if (!(outer.lo < outer.hi)) {
             out.last = out.first - 1;
             return out;
@@ -106,8 +106,23 @@ public:
     }
 
 private:
-    // Pixel centres of row cy closer than rho to the segment, or a superset
-    // of them (the row may extend past a segment's ends for the outer bound).
+    // A cheap superset of the pixel centres of row cy closer than rho to
+    // the segment: the row's crossing of the slab around its line (the box
+    // bounds the ends).
+    Interval around(double rho, double cy) const {
+        if (dot_) return disc_interval(p0_, rho, cy);
+        const double ey = cy - p0_.y;
+        if (dy_ != 0.0) {
+            const double xc = p0_.x + ey * run_;
+            const double half = rho * stretch_;
+            return {xc - half, xc + half};
+        }
+        if (std::abs(ey) < rho) return {-1e300, 1e300};
+        return {};
+    }
+
+    // Exactly the pixel centres of row cy closer than rho to the segment
+    // (up to rounding, which the margins absorb).
     Interval within(double rho, double cy) const {
         if (dot_) return disc_interval(p0_, rho, cy);
         Interval band;

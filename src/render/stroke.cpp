@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/saturate.h"
 
 namespace quorbel::render::detail {
@@ -14,11 +18,18 @@ std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
 
 constexpr std::int64_t PREFETCH_ROWS = 8;
 
-// clamp(v, 0, 1) with not-a-number passing through, in a form that compiles
-// to min/max instructions rather than branches.
+// clamp(v, 0, 1) in the operand order of the min/max instructions, so that
+// it compiles without branches. A not-a-number becomes 0; it only arises
+// from coordinates that are not finite, which measure as uncovered either way.
 double clamp01(double v) {
-    const double lo = v < 0.0 ? 0.0 : v;
-    return 1.0 < lo ? 1.0 : lo;
+#if defined(__SSE2__)
+    // maxsd/minsd compute exactly the two selections below.
+    const __m128d lo = _mm_max_sd(_mm_set_sd(v), _mm_setzero_pd());
+    return _mm_cvtsd_f64(_mm_min_sd(lo, _mm_set_sd(1.0)));
+#else
+    const double lo = v > 0.0 ? v : 0.0;
+    return lo < 1.0 ? lo : 1.0;
+#endif
 }
 
 // An open interval of pixel-centre x coordinates; empty when !(lo < hi).
@@ -234,7 +245,7 @@ void gather_capsule(Canvas& canvas, Point p0, Point p1, double r0, double r1) {
             found[n] = static_cast<std::uint32_t>(index);
             n += static_cast<std::size_t>((cov > 0.0f) & (entry == 0.0f));
         };
-        const auto measure = [&](std::int64_t from, std::int64_t to) {
+        const auto measure = [&, p0, dx, dy, inv, r0, dr, cy, ey](std::int64_t from, std::int64_t to) {
             for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
                 const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
                 std::size_t n = 0;

@@ -99,6 +99,28 @@ TEST(PaperGrain, ZeroStrengthMultipliesByExactlyOne) {
     EXPECT_EQ(canvas.pixels, before);
 }
 
+TEST(PaperGrain, LayersTheNoiseAtEachPixelCorner) {
+    // The layers evaluated point by point with the free function.
+    const std::uint64_t seed = 0xFFFFFFFFFFFF0000ULL;  // the seed additions wrap
+    Canvas canvas(23, 17, Rgb{1.0f, 0.5f, 2.0f});
+    paper_grain(canvas, 0.3f, seed);
+    const double m = 2.03 * 2.03;
+    for (std::uint64_t y = 0; y < 17; ++y) {
+        for (std::uint64_t x = 0; x < 23; ++x) {
+            const double u = static_cast<double>(x) / 17.0;
+            const double v = static_cast<double>(y) / 17.0;
+            const double fbm = (0.5 * gradient_noise(7 * u, 7 * v, seed) +
+                                0.25 * gradient_noise(7 * u * 2.03, 7 * v * 2.03, seed + 40503) +
+                                0.125 * gradient_noise(7 * u * m, 7 * v * m, seed + 81006)) /
+                               0.875;
+            const double streak = gradient_noise(220 * u, 26 * v, seed ^ 0xF1B2);
+            const double fine = gradient_noise(900 * u, 900 * v, seed ^ 0x7007);
+            const float factor = static_cast<float>(0.12 * fine + (0.22 * streak + 0.55 * fbm)) * 0.3f + 1.0f;
+            ASSERT_EQ(canvas.pixels[y * 23 + x], (Rgb{factor, 0.5f * factor, 2.0f * factor})) << x << "," << y;
+        }
+    }
+}
+
 TEST(PaperGrain, ModulatesAroundOneAndFollowsTheSeed) {
     Canvas a(64, 48, Rgb{0.5f, 0.5f, 0.5f});
     Canvas b(64, 48, Rgb{0.5f, 0.5f, 0.5f});

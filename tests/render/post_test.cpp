@@ -180,6 +180,32 @@ TEST(Dither, AmplitudeZeroKeepsOnlyTheTriangularStep) {
     EXPECT_NEAR(static_cast<double>(counts[2]) / n, 0.125, 0.01);
 }
 
+TEST(Dither, EachByteFollowsItsPositionsNoise) {
+    // The conversion written out plainly, one channel at a time.
+    Canvas canvas = varied(41, 13, -0.2f, 1.2f);
+    canvas.pixels[5].g = std::nanf("");
+    const float amp = 0.05f;
+    const std::uint64_t seed = 0x6A41;
+    const Rgb8Bytes bytes = to_rgb8(canvas, amp, seed);
+    const auto unit = [](std::uint64_t z) { return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53); };
+    for (std::uint64_t y = 0; y < 13; ++y) {
+        for (std::uint64_t x = 0; x < 41; ++x) {
+            const std::uint64_t u = splitmix64((x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^ seed);
+            const float noise = (unit(u) - 0.5f) * amp;
+            const float tri = ((unit(splitmix64(u ^ 0xD17E)) + unit(splitmix64(u))) - 1.0f) / 255.0f;
+            const Rgb& p = canvas.pixels[y * 41 + x];
+            const float channels[3] = {p.r, p.g, p.b};
+            for (int c = 0; c < 3; ++c) {
+                float q = (channels[c] + noise) + tri;
+                q = std::isnan(q) ? 0.0f : std::clamp(q, 0.0f, 1.0f);
+                q = std::min(q * 255.0f + 0.5f, 255.0f);
+                ASSERT_EQ(bytes[(y * 41 + x) * 3 + static_cast<std::uint64_t>(c)], static_cast<std::uint8_t>(q))
+                    << x << "," << y << " channel " << c;
+            }
+        }
+    }
+}
+
 TEST(Dither, ClampsOutOfRangeAndNotANumber) {
     const float amp = 0.018f;
     const float margin = amp / 2.0f + 1.0f / 255.0f + 1e-6f;

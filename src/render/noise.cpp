@@ -33,12 +33,6 @@ const Gradient& corner(std::uint64_t seed, std::uint64_t hx, std::uint64_t hy) {
 
 double fade(double t) { return ((6.0 * t - 15.0) * t + 10.0) * (t * t * t); }
 
-double blend(double d00, double d10, double d01, double d11, double sx, double sy) {
-    const double a = d00 + (d10 - d00) * sx;
-    const double b = d01 + (d11 - d01) * sx;
-    return (a + (b - a) * sy) * 1.414;
-}
-
 }  // namespace
 
 double gradient_noise(double x, double y, std::uint64_t seed) {
@@ -58,7 +52,7 @@ double gradient_noise(double x, double y, std::uint64_t seed) {
     const double d10 = g10.x * (fx - 1.0) + g10.y * fy;
     const double d01 = g01.x * fx + g01.y * (fy - 1.0);
     const double d11 = g11.x * (fx - 1.0) + g11.y * (fy - 1.0);
-    return blend(d00, d10, d01, d11, fade(fx), fade(fy));
+    return detail::noise_blend(d00, d10, d01, d11, fade(fx), fade(fy));
 }
 
 NoiseColumn noise_column(double x) {

@@ -8,6 +8,17 @@ namespace quorbel::render {
 
 double gradient_noise(double x, double y, std::uint64_t seed);
 
+namespace detail {
+
+// The corner dot products blended by the faded fractions, scaled to about -1..1.
+inline double noise_blend(double d00, double d10, double d01, double d11, double sx, double sy) {
+    const double a = d00 + (d10 - d00) * sx;
+    const double b = d01 + (d11 - d01) * sx;
+    return (a + (b - a) * sy) * 1.414;
+}
+
+}  // namespace detail
+
 // The x half of a gradient_noise evaluation, which passes sampling a grid
 // share between all rows.
 struct NoiseColumn {
@@ -33,9 +44,7 @@ public:
         const double d10 = g10x_ * c.fx_minus_1 + p10_;
         const double d01 = g01x_ * c.fx + p01_;
         const double d11 = g11x_ * c.fx_minus_1 + p11_;
-        const double a = d00 + (d10 - d00) * c.sx;
-        const double b = d01 + (d11 - d01) * c.sx;
-        return (a + (b - a) * sy_) * 1.414;
+        return detail::noise_blend(d00, d10, d01, d11, c.sx, sy_);
     }
 
     double operator()(double x) { return (*this)(noise_column(x)); }

@@ -1,0 +1,341 @@
+#include "render/png.h"
+
+// [SECTION] chunk writing
+// [SECTION] input checks
+// [SECTION] row filters
+// [SECTION] strip compression
+// [SECTION] encode_png
+//
+// The image data is one zlib stream, but it is compressed in parallel: the
+// rows are cut into strips of about a megabyte, and each strip is filtered
+// and deflated on the pool as a raw deflate stream of its own that ends on a
+// byte-aligned flush (the last strip ends the stream instead). Laid end to
+// end behind one zlib header, the pieces form a valid deflate stream; the
+// Adler-32 of the whole is combined from the strips'. The strip size depends
+// only on the image width, so the bytes are the same with any number of
+// threads.
+
+#include <tbb/parallel_for.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "common/utf8.h"
+
+namespace quorbel::render {
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] chunk writing
+
+constexpr std::array<std::uint8_t, 8> SIGNATURE = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr std::uint64_t MAX_CHUNK_DATA = 0x7FFFFFFF;  // PNG lengths are 31-bit
+
+[[noreturn]] void fatal_png_error(const char* what) {
+    std::fprintf(stderr, "fatal: %s\n", what);
+    std::abort();
+}
+
+void put_u32be(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+uLong crc_of(uLong crc, std::span<const std::uint8_t> bytes) {
+    // zlib takes lengths as uInt; chunk data is below 2^31, so one call does.
+    return crc32(crc, bytes.data(), static_cast<uInt>(bytes.size()));
+}
+
+// Appends a chunk: length, type, data and the CRC-32 of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, std::string_view type,
+               std::span<const std::uint8_t> data) {
+    put_u32be(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t type_at = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    const std::span<const std::uint8_t> covered(out.data() + type_at, out.size() - type_at);
+    put_u32be(out, static_cast<std::uint32_t>(crc_of(crc32(0, nullptr, 0), covered)));
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] input checks
+
+// The keyword as the Latin-1 bytes PNG stores: printable characters only,
+// no leading, trailing or doubled space, 1 to 79 of them.
+std::expected<std::string, std::string> latin1_keyword(std::string_view keyword) {
+    if (decode_utf8_lossy(keyword) != keyword) return std::unexpected("invalid text keyword");
+    std::string bytes;
+    for (const char32_t c : decode_code_points(keyword)) {
+        const bool printable = (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF);
+        if (!printable || (c == U' ' && (bytes.empty() || bytes.back() == ' '))) {
+            return std::unexpected("invalid text keyword");
+        }
+        bytes.push_back(static_cast<char>(c));
+    }
+    if (bytes.empty() || bytes.size() > 79 || bytes.back() == ' ') {
+        return std::unexpected("invalid text keyword");
+    }
+    return bytes;
+}
+
+// The data of an uncompressed iTXt chunk with empty language tag and
+// translated keyword.
+std::expected<std::vector<std::uint8_t>, std::string> itxt_data(const PngText& t) {
+    const auto keyword = latin1_keyword(t.keyword);
+    if (!keyword) return std::unexpected(keyword.error());
+    if (decode_utf8_lossy(t.text) != t.text) return std::unexpected("text is not valid UTF-8");
+    if (t.text.size() > MAX_CHUNK_DATA - keyword->size() - 5) {
+        return std::unexpected("text too long for a PNG chunk");
+    }
+    std::vector<std::uint8_t> data(keyword->begin(), keyword->end());
+    // keyword terminator, compression flag, compression method, then the
+    // terminators of the empty language tag and translated keyword
+    data.insert(data.end(), {0, 0, 0, 0, 0});
+    data.insert(data.end(), t.text.begin(), t.text.end());
+    return data;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] row filters
+
+constexpr std::size_t BPP = 3;  // bytes per pixel, and the Sub/Avg/Paeth distance
+
+enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+inline std::uint8_t paeth_predictor(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
+    if (pb <= pc) return static_cast<std::uint8_t>(b);
+    return static_cast<std::uint8_t>(c);
+}
+
+// The usual adaptive choice: the filter whose output, read as signed bytes,
+// has the smallest sum of magnitudes tends to deflate best.
+std::uint64_t filtered_cost(const std::uint8_t* row, std::size_t n) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned v = row[i];
+        sum += v < 128 ? v : 256 - v;
+    }
+    return sum;
+}
+
+void filter_sub(const std::uint8_t* x, std::size_t n, std::uint8_t* out) {
+    for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = x[i];
+    for (std::size_t i = BPP; i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - x[i - BPP]);
+}
+
+void filter_up(const std::uint8_t* x, const std::uint8_t* b, std::size_t n, std::uint8_t* out) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - b[i]);
+}
+
+void filter_average(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
+                    std::uint8_t* out) {
+    for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - (b[i] >> 1));
+    for (std::size_t i = BPP; i < n; ++i) {
+        out[i] = static_cast<std::uint8_t>(x[i] - ((x[i - BPP] + b[i]) >> 1));
+    }
+}
+
+void filter_paeth(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
+                  std::uint8_t* out) {
+    for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - b[i]);
+    for (std::size_t i = BPP; i < n; ++i) {
+        out[i] = static_cast<std::uint8_t>(x[i] - paeth_predictor(x[i - BPP], b[i], b[i - BPP]));
+    }
+}
+
+// Writes the filter byte and the filtered row x (previous row b) to out,
+// using `scratch` (4 x n bytes) for the candidates.
+void filter_row(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
+                std::uint8_t* scratch, std::uint8_t* out) {
+    const std::array<std::uint8_t*, 4> candidate = {scratch, scratch + n, scratch + 2 * n,
+                                                     scratch + 3 * n};
+    filter_sub(x, n, candidate[0]);
+    filter_up(x, b, n, candidate[1]);
+    filter_average(x, b, n, candidate[2]);
+    filter_paeth(x, b, n, candidate[3]);
+
+    const std::uint8_t* best = x;
+    Filter best_filter = None;
+    std::uint64_t best_cost = filtered_cost(x, n);
+    for (std::size_t k = 0; k < candidate.size(); ++k) {
+        const std::uint64_t cost = filtered_cost(candidate[k], n);
+        if (cost < best_cost) {
+            best_cost = cost;
+            best = candidate[k];
+            best_filter = static_cast<Filter>(k + 1);
+        }
+    }
+    out[0] = best_filter;
+    std::copy_n(best, n, out + 1);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] strip compression
+
+constexpr std::size_t STRIP_TARGET_BYTES = std::size_t{1} << 20;
+constexpr std::uint32_t MAX_WIDTH = std::uint32_t{1} << 28;  // rows below 2^30 bytes
+
+struct Strip {
+    std::vector<std::uint8_t> deflated;  // raw deflate, byte-aligned at its end
+    uLong adler = 1;                // of the strip's filtered bytes
+    uLong crc = 0;                  // CRC-32 of `deflated` alone
+    std::size_t filtered_size = 0;
+};
+
+// Deflates `data` as raw deflate at the fastest setting; `last` ends the
+// stream, otherwise a full flush leaves it open and byte-aligned.
+std::vector<std::uint8_t> deflate_piece(std::span<const std::uint8_t> data, bool last) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        fatal_png_error("cannot allocate the deflate state");
+    }
+    // Strips are about a megabyte: their sizes fit zlib's 32-bit counters.
+    std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())) + 16);
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = static_cast<uInt>(data.size());
+    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
+    for (;;) {
+        zs.next_out = out.data() + zs.total_out;
+        zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
+        const int rc = deflate(&zs, flush);
+        if (rc == Z_STREAM_ERROR) fatal_png_error("deflate state broken");
+        const bool done = last ? rc == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0);
+        if (done) break;
+        out.resize(out.size() * 2);
+    }
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+Strip compress_strip(std::span<const std::uint8_t> rgb8, std::size_t row_bytes,
+                     std::size_t first_row, std::size_t rows, bool last,
+                     std::span<const std::uint8_t> zero_row) {
+    std::vector<std::uint8_t> filtered(rows * (row_bytes + 1));
+    std::vector<std::uint8_t> scratch(4 * row_bytes);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t y = first_row + r;
+        const std::uint8_t* x = rgb8.data() + y * row_bytes;
+        const std::uint8_t* b = y == 0 ? zero_row.data() : x - row_bytes;
+        filter_row(x, b, row_bytes, scratch.data(), filtered.data() + r * (row_bytes + 1));
+    }
+    Strip strip;
+    strip.filtered_size = filtered.size();
+    strip.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+    strip.deflated = deflate_piece(filtered, last);
+    strip.crc = crc_of(crc32(0, nullptr, 0), strip.deflated);
+    return strip;
+}
+
+// Appends the image data as IDAT chunks, one per strip: the first also
+// carries the zlib header, the last the combined Adler-32.
+void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> rgb8,
+                    std::uint32_t width, std::uint32_t height) {
+    const std::size_t row_bytes = std::size_t{width} * BPP;
+    const std::size_t rows_per_strip = std::max<std::size_t>(1, STRIP_TARGET_BYTES / (row_bytes + 1));
+    const std::size_t strip_count = (height + rows_per_strip - 1) / rows_per_strip;
+    const std::vector<std::uint8_t> zero_row(row_bytes, 0);
+
+    std::vector<Strip> strips(strip_count);
+    tbb::parallel_for(std::size_t{0}, strip_count, [&](std::size_t s) {
+        const std::size_t first = s * rows_per_strip;
+        const std::size_t rows = std::min(rows_per_strip, std::size_t{height} - first);
+        strips[s] = compress_strip(rgb8, row_bytes, first, rows, s + 1 == strip_count, zero_row);
+    });
+
+    std::size_t total = out.size() + 12;  // and IEND
+    for (const Strip& strip : strips) total += strip.deflated.size() + 12;
+    out.reserve(total + 6);
+
+    // CMF: deflate with a 32 KiB window; FLG: the fastest level, and the
+    // check bits that make the pair a multiple of 31.
+    const std::array<std::uint8_t, 2> header = {0x78, 0x01};
+    uLong adler = 1;
+    for (std::size_t s = 0; s < strip_count; ++s) {
+        const Strip& strip = strips[s];
+        adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.filtered_size));
+        const bool first = s == 0;
+        const bool last = s + 1 == strip_count;
+        std::array<std::uint8_t, 4> trailer{};
+        if (last) {
+            for (int k = 0; k < 4; ++k) trailer[k] = static_cast<std::uint8_t>(adler >> (24 - 8 * k));
+        }
+        const std::span<const std::uint8_t> head = first ? std::span(header) : std::span(header).first(0);
+        const std::span<const std::uint8_t> tail = last ? std::span(trailer) : std::span(trailer).first(0);
+        const std::size_t length = head.size() + strip.deflated.size() + tail.size();
+        if (length > MAX_CHUNK_DATA) fatal_png_error("deflated strip exceeds a chunk");
+
+        // The strip's CRC was taken on the pool; only the short head and tail
+        // are added here.
+        const std::array<std::uint8_t, 4> type = {'I', 'D', 'A', 'T'};
+        uLong crc = crc_of(crc_of(crc32(0, nullptr, 0), type), head);
+        crc = crc32_combine(crc, strip.crc, static_cast<z_off_t>(strip.deflated.size()));
+        crc = crc_of(crc, tail);
+
+        put_u32be(out, static_cast<std::uint32_t>(length));
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), head.begin(), head.end());
+        out.insert(out.end(), strip.deflated.begin(), strip.deflated.end());
+        out.insert(out.end(), tail.begin(), tail.end());
+        put_u32be(out, static_cast<std::uint32_t>(crc));
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] encode_png
+
+std::expected<std::vector<std::uint8_t>, std::string> encode_png(
+    std::span<const std::uint8_t> rgb8, std::uint32_t width, std::uint32_t height,
+    std::span<const PngText> texts) {
+    if (width == 0 || height == 0) return std::unexpected("image width or height is zero");
+    if (height > MAX_CHUNK_DATA) return std::unexpected("image height exceeds the PNG limit");
+    // A strip holds at least one row, and zlib counts its input in 32 bits.
+    if (width > MAX_WIDTH) return std::unexpected("image too wide for the encoder");
+    if (rgb8.size() != std::uint64_t{width} * height * BPP) {
+        return std::unexpected("pixel data does not match the image size");
+    }
+    std::vector<std::vector<std::uint8_t>> itxt;
+    itxt.reserve(texts.size());
+    for (const PngText& t : texts) {
+        auto data = itxt_data(t);
+        if (!data) return std::unexpected(data.error());
+        itxt.push_back(std::move(*data));
+    }
+
+    std::vector<std::uint8_t> out;
+    out.insert(out.end(), SIGNATURE.begin(), SIGNATURE.end());
+
+    std::vector<std::uint8_t> ihdr;
+    put_u32be(ihdr, width);
+    put_u32be(ihdr, height);
+    // bit depth 8, truecolour, deflate, adaptive filtering, no interlace
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    put_chunk(out, "IHDR", ihdr);
+
+    std::vector<std::uint8_t> phys;
+    put_u32be(phys, PNG_PIXELS_PER_METRE);
+    put_u32be(phys, PNG_PIXELS_PER_METRE);
+    phys.push_back(1);  // unit: metre
+    put_chunk(out, "pHYs", phys);
+
+    for (const auto& data : itxt) put_chunk(out, "iTXt", data);
+    put_image_data(out, rgb8, width, height);
+    put_chunk(out, "IEND", {});
+    return out;
+}
+
+}  // namespace quorbel::render

@@ -15,6 +15,7 @@
 // only on the image width, so the bytes are the same with any number of
 // threads.
 
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <zlib.h>
 
@@ -109,46 +110,59 @@ constexpr std::size_t BPP = 3;  // bytes per pixel, and the Sub/Avg/Paeth distan
 
 enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
+// The filters below are written without branches on the data and without
+// loop-carried state (each reads only the raw rows), so the compiler can
+// vectorise them: on grainy artwork a branchy Paeth predictor mispredicts on
+// nearly every byte.
+
 inline std::uint8_t paeth_predictor(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-    if (pb <= pc) return static_cast<std::uint8_t>(b);
-    return static_cast<std::uint8_t>(c);
+    const int pa = std::abs(b - c);          // |p - a| with p = a + b - c
+    const int pb = std::abs(a - c);          // |p - b|
+    const int pc = std::abs(a + b - 2 * c);  // |p - c|
+    const int ab = pb < pa ? b : a;
+    const int pab = pb < pa ? pb : pa;
+    return static_cast<std::uint8_t>(pc < pab ? c : ab);
 }
 
 // The usual adaptive choice: the filter whose output, read as signed bytes,
-// has the smallest sum of magnitudes tends to deflate best.
-std::uint64_t filtered_cost(const std::uint8_t* row, std::size_t n) {
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned v = row[i];
-        sum += v < 128 ? v : 256 - v;
+// has the smallest sum of magnitudes tends to deflate best. A row holds at
+// most 2^30 bytes of at most 128 each, so the sum fits 64 bits easily; per
+// row it is summed in 32 bits in chunks to keep the loop vectorisable.
+std::uint64_t filtered_cost(const std::uint8_t* __restrict row, std::size_t n) {
+    std::uint64_t total = 0;
+    constexpr std::size_t CHUNK = std::size_t{1} << 20;  // 2^20 x 128 fits 32 bits
+    for (std::size_t at = 0; at < n; at += CHUNK) {
+        const std::size_t end = std::min(n, at + CHUNK);
+        std::uint32_t sum = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const std::uint32_t v = row[i];
+            sum += v < 128 ? v : 256 - v;
+        }
+        total += sum;
     }
-    return sum;
+    return total;
 }
 
-void filter_sub(const std::uint8_t* x, std::size_t n, std::uint8_t* out) {
+void filter_sub(const std::uint8_t* __restrict x, std::size_t n, std::uint8_t* __restrict out) {
     for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = x[i];
     for (std::size_t i = BPP; i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - x[i - BPP]);
 }
 
-void filter_up(const std::uint8_t* x, const std::uint8_t* b, std::size_t n, std::uint8_t* out) {
+void filter_up(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b, std::size_t n,
+               std::uint8_t* __restrict out) {
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - b[i]);
 }
 
-void filter_average(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
-                    std::uint8_t* out) {
+void filter_average(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b,
+                    std::size_t n, std::uint8_t* __restrict out) {
     for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - (b[i] >> 1));
     for (std::size_t i = BPP; i < n; ++i) {
         out[i] = static_cast<std::uint8_t>(x[i] - ((x[i - BPP] + b[i]) >> 1));
     }
 }
 
-void filter_paeth(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
-                  std::uint8_t* out) {
+void filter_paeth(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b,
+                  std::size_t n, std::uint8_t* __restrict out) {
     for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - b[i]);
     for (std::size_t i = BPP; i < n; ++i) {
         out[i] = static_cast<std::uint8_t>(x[i] - paeth_predictor(x[i - BPP], b[i], b[i - BPP]));
@@ -189,55 +203,75 @@ constexpr std::uint32_t MAX_WIDTH = std::uint32_t{1} << 28;  // rows below 2^30 
 
 struct Strip {
     std::vector<std::uint8_t> deflated;  // raw deflate, byte-aligned at its end
-    uLong adler = 1;                // of the strip's filtered bytes
-    uLong crc = 0;                  // CRC-32 of `deflated` alone
+    uLong adler = 1;                     // of the strip's filtered bytes
+    uLong crc = 0;                       // CRC-32 of `deflated` alone
     std::size_t filtered_size = 0;
 };
 
-// Deflates `data` as raw deflate at the fastest setting; `last` ends the
-// stream, otherwise a full flush leaves it open and byte-aligned.
-std::vector<std::uint8_t> deflate_piece(std::span<const std::uint8_t> data, bool last) {
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        fatal_png_error("cannot allocate the deflate state");
+// One pool thread's compressor and scratch, reused from strip to strip so
+// that the steady state allocates only each strip's output.
+class StripCompressor {
+public:
+    StripCompressor() {
+        // The fastest level with the run-length matcher, which zlib offers
+        // for filtered image data: on grainy artwork it is both quicker and
+        // smaller than the general matcher, whose short matches rarely pay.
+        if (deflateInit2(&zs_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) {
+            fatal_png_error("cannot allocate the deflate state");
+        }
     }
-    // Strips are about a megabyte: their sizes fit zlib's 32-bit counters.
-    std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())) + 16);
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = static_cast<uInt>(data.size());
-    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
-    for (;;) {
-        zs.next_out = out.data() + zs.total_out;
-        zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
-        const int rc = deflate(&zs, flush);
-        if (rc == Z_STREAM_ERROR) fatal_png_error("deflate state broken");
-        const bool done = last ? rc == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0);
-        if (done) break;
-        out.resize(out.size() * 2);
-    }
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+    ~StripCompressor() { deflateEnd(&zs_); }
+    StripCompressor(const StripCompressor&) = delete;
+    StripCompressor& operator=(const StripCompressor&) = delete;
 
-Strip compress_strip(std::span<const std::uint8_t> rgb8, std::size_t row_bytes,
-                     std::size_t first_row, std::size_t rows, bool last,
-                     std::span<const std::uint8_t> zero_row) {
-    std::vector<std::uint8_t> filtered(rows * (row_bytes + 1));
-    std::vector<std::uint8_t> scratch(4 * row_bytes);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::size_t y = first_row + r;
-        const std::uint8_t* x = rgb8.data() + y * row_bytes;
-        const std::uint8_t* b = y == 0 ? zero_row.data() : x - row_bytes;
-        filter_row(x, b, row_bytes, scratch.data(), filtered.data() + r * (row_bytes + 1));
+    Strip compress(std::span<const std::uint8_t> rgb8, std::size_t row_bytes,
+                   std::size_t first_row, std::size_t rows, bool last) {
+        filtered_.resize(rows * (row_bytes + 1));
+        scratch_.resize(4 * row_bytes);
+        zero_row_.resize(row_bytes, 0);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::size_t y = first_row + r;
+            const std::uint8_t* x = rgb8.data() + y * row_bytes;
+            const std::uint8_t* b = y == 0 ? zero_row_.data() : x - row_bytes;
+            filter_row(x, b, row_bytes, scratch_.data(), filtered_.data() + r * (row_bytes + 1));
+        }
+        // A strip is a megabyte or a single row below 2^30 bytes, so its
+        // sizes fit zlib's 32-bit counters.
+        Strip strip;
+        strip.filtered_size = filtered_.size();
+        strip.adler = adler32(1, filtered_.data(), static_cast<uInt>(filtered_.size()));
+        strip.deflated = deflate_piece(filtered_, last);
+        strip.crc = crc_of(crc32(0, nullptr, 0), strip.deflated);
+        return strip;
     }
-    Strip strip;
-    strip.filtered_size = filtered.size();
-    strip.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
-    strip.deflated = deflate_piece(filtered, last);
-    strip.crc = crc_of(crc32(0, nullptr, 0), strip.deflated);
-    return strip;
-}
+
+private:
+    // `last` ends the stream; otherwise a full flush leaves it open and
+    // byte-aligned, so the next strip's blocks can follow directly.
+    std::vector<std::uint8_t> deflate_piece(std::span<const std::uint8_t> data, bool last) {
+        if (deflateReset(&zs_) != Z_OK) fatal_png_error("deflate state broken");
+        std::vector<std::uint8_t> out(deflateBound(&zs_, static_cast<uLong>(data.size())) + 16);
+        zs_.next_in = const_cast<Bytef*>(data.data());
+        zs_.avail_in = static_cast<uInt>(data.size());
+        const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
+        for (;;) {
+            zs_.next_out = out.data() + zs_.total_out;
+            zs_.avail_out = static_cast<uInt>(out.size() - zs_.total_out);
+            const int rc = deflate(&zs_, flush);
+            if (rc == Z_STREAM_ERROR) fatal_png_error("deflate state broken");
+            const bool done = last ? rc == Z_STREAM_END : (zs_.avail_in == 0 && zs_.avail_out != 0);
+            if (done) break;
+            out.resize(out.size() * 2);
+        }
+        out.resize(zs_.total_out);
+        return out;
+    }
+
+    z_stream zs_{};
+    std::vector<std::uint8_t> filtered_;
+    std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> zero_row_;
+};
 
 // Appends the image data as IDAT chunks, one per strip: the first also
 // carries the zlib header, the last the combined Adler-32.
@@ -246,51 +280,59 @@ void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t
     const std::size_t row_bytes = std::size_t{width} * BPP;
     const std::size_t rows_per_strip = std::max<std::size_t>(1, STRIP_TARGET_BYTES / (row_bytes + 1));
     const std::size_t strip_count = (height + rows_per_strip - 1) / rows_per_strip;
-    const std::vector<std::uint8_t> zero_row(row_bytes, 0);
 
     std::vector<Strip> strips(strip_count);
-    tbb::parallel_for(std::size_t{0}, strip_count, [&](std::size_t s) {
-        const std::size_t first = s * rows_per_strip;
-        const std::size_t rows = std::min(rows_per_strip, std::size_t{height} - first);
-        strips[s] = compress_strip(rgb8, row_bytes, first, rows, s + 1 == strip_count, zero_row);
-    });
-
-    std::size_t total = out.size() + 12;  // and IEND
-    for (const Strip& strip : strips) total += strip.deflated.size() + 12;
-    out.reserve(total + 6);
+    {
+        tbb::enumerable_thread_specific<StripCompressor> compressors;
+        tbb::parallel_for(std::size_t{0}, strip_count, [&](std::size_t s) {
+            const std::size_t first = s * rows_per_strip;
+            const std::size_t rows = std::min(rows_per_strip, std::size_t{height} - first);
+            strips[s] = compressors.local().compress(rgb8, row_bytes, first, rows, s + 1 == strip_count);
+        });
+    }
 
     // CMF: deflate with a 32 KiB window; FLG: the fastest level, and the
     // check bits that make the pair a multiple of 31.
-    const std::array<std::uint8_t, 2> header = {0x78, 0x01};
+    constexpr std::array<std::uint8_t, 2> header = {0x78, 0x01};
+    constexpr std::array<std::uint8_t, 4> type = {'I', 'D', 'A', 'T'};
     uLong adler = 1;
+    std::vector<std::size_t> at(strip_count + 1);
+    at[0] = out.size();
     for (std::size_t s = 0; s < strip_count; ++s) {
+        adler = adler32_combine(adler, strips[s].adler, static_cast<z_off_t>(strips[s].filtered_size));
+        at[s + 1] = at[s] + 12 + strips[s].deflated.size() + (s == 0 ? 2 : 0);
+    }
+    const std::array<std::uint8_t, 4> trailer = {
+        static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+        static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+    out.resize(at[strip_count] + trailer.size());
+
+    // Each chunk's place is known, so the copying is done on the pool too;
+    // the strip's CRC was taken there already and only the short head and
+    // tail are added to it.
+    tbb::parallel_for(std::size_t{0}, strip_count, [&](std::size_t s) {
         const Strip& strip = strips[s];
-        adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.filtered_size));
-        const bool first = s == 0;
-        const bool last = s + 1 == strip_count;
-        std::array<std::uint8_t, 4> trailer{};
-        if (last) {
-            for (int k = 0; k < 4; ++k) trailer[k] = static_cast<std::uint8_t>(adler >> (24 - 8 * k));
-        }
-        const std::span<const std::uint8_t> head = first ? std::span(header) : std::span(header).first(0);
-        const std::span<const std::uint8_t> tail = last ? std::span(trailer) : std::span(trailer).first(0);
+        const std::span<const std::uint8_t> head = std::span(header).first(s == 0 ? 2 : 0);
+        const std::span<const std::uint8_t> tail =
+            std::span(trailer).first(s + 1 == strip_count ? 4 : 0);
         const std::size_t length = head.size() + strip.deflated.size() + tail.size();
         if (length > MAX_CHUNK_DATA) fatal_png_error("deflated strip exceeds a chunk");
 
-        // The strip's CRC was taken on the pool; only the short head and tail
-        // are added here.
-        const std::array<std::uint8_t, 4> type = {'I', 'D', 'A', 'T'};
         uLong crc = crc_of(crc_of(crc32(0, nullptr, 0), type), head);
         crc = crc32_combine(crc, strip.crc, static_cast<z_off_t>(strip.deflated.size()));
         crc = crc_of(crc, tail);
 
-        put_u32be(out, static_cast<std::uint32_t>(length));
-        out.insert(out.end(), type.begin(), type.end());
-        out.insert(out.end(), head.begin(), head.end());
-        out.insert(out.end(), strip.deflated.begin(), strip.deflated.end());
-        out.insert(out.end(), tail.begin(), tail.end());
-        put_u32be(out, static_cast<std::uint32_t>(crc));
-    }
+        std::uint8_t* p = out.data() + at[s];
+        const auto put32 = [&p](std::uint32_t v) {
+            for (int k = 0; k < 4; ++k) *p++ = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+        };
+        put32(static_cast<std::uint32_t>(length));
+        p = std::copy(type.begin(), type.end(), p);
+        p = std::copy(head.begin(), head.end(), p);
+        p = std::copy(strip.deflated.begin(), strip.deflated.end(), p);
+        p = std::copy(tail.begin(), tail.end(), p);
+        put32(static_cast<std::uint32_t>(crc));
+    });
 }
 
 }  // namespace
@@ -316,8 +358,7 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_png(
         itxt.push_back(std::move(*data));
     }
 
-    std::vector<std::uint8_t> out;
-    out.insert(out.end(), SIGNATURE.begin(), SIGNATURE.end());
+    std::vector<std::uint8_t> out(SIGNATURE.begin(), SIGNATURE.end());
 
     std::vector<std::uint8_t> ihdr;
     put_u32be(ihdr, width);

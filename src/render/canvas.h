@@ -7,6 +7,7 @@
 // origin is the top-left corner, y grows downward, and pixel (i, j) covers
 // [i, i+1) x [j, j+1) with its centre at (i + 0.5, j + 0.5).
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "common/hash.h"
@@ -62,12 +63,20 @@ inline float grain_noise(const Canvas& canvas, std::uint64_t index) {
     return 0.55f * fine + 0.45f * coarse;
 }
 
+// Asks the cache for `count` pixels from `index` on, ahead of blending them.
+inline void prefetch_pixels(const Canvas& canvas, std::uint64_t index, std::uint64_t count) {
+    const char* first = reinterpret_cast<const char*>(canvas.pixels.data() + index);
+    const char* last = reinterpret_cast<const char*>(canvas.pixels.data() + index + count);
+    for (const char* p = first; p < last; p += 64) __builtin_prefetch(p, 1);
+}
+
 }  // namespace detail
 
-// Blends `paint` into the pixel at `index` (= j x width + i) with the given
-// coverage. The grain only thins the coverage, so it never adds colour; a
-// pixel whose effective coverage is not positive is left bit-for-bit alone.
-inline void blend_pixel(Canvas& canvas, std::uint64_t index, const Paint& paint, float coverage) {
+// blend_pixel for one blend mode known at compile time, so that a primitive
+// can choose the mode once per shape rather than once per pixel.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_pixel_as(Canvas& canvas, std::uint64_t index, const Paint& paint,
+                                                  float coverage) {
     if (index >= canvas.pixels.size()) [[unlikely]] {
         fatal_canvas_error("blend_pixel index outside the canvas");
     }
@@ -77,34 +86,48 @@ inline void blend_pixel(Canvas& canvas, std::uint64_t index, const Paint& paint,
 
     Rgb& d = canvas.pixels[index];
     const Rgb& s = paint.rgb;
-    switch (paint.blend) {
-        case BlendMode::Normal:
-            d.r = d.r + a * (s.r - d.r);
-            d.g = d.g + a * (s.g - d.g);
-            d.b = d.b + a * (s.b - d.b);
-            break;
-        case BlendMode::Multiply:
-            d.r = d.r + a * (s.r * d.r - d.r);
-            d.g = d.g + a * (s.g * d.g - d.g);
-            d.b = d.b + a * (s.b * d.b - d.b);
-            break;
-        case BlendMode::Screen:
-            d.r = d.r + a * ((1.0f - (1.0f - s.r) * (1.0f - d.r)) - d.r);
-            d.g = d.g + a * ((1.0f - (1.0f - s.g) * (1.0f - d.g)) - d.g);
-            d.b = d.b + a * ((1.0f - (1.0f - s.b) * (1.0f - d.b)) - d.b);
-            break;
-        case BlendMode::Add: {
-            // Capped at 1; written so that a sum that is not a number caps too.
-            const auto add = [a](float dv, float sv) {
-                const float v = dv + a * sv;
-                return v <= 1.0f ? v : 1.0f;
-            };
-            d.r = add(d.r, s.r);
-            d.g = add(d.g, s.g);
-            d.b = add(d.b, s.b);
-            break;
-        }
+    if constexpr (M == BlendMode::Normal) {
+        d.r = d.r + a * (s.r - d.r);
+        d.g = d.g + a * (s.g - d.g);
+        d.b = d.b + a * (s.b - d.b);
+    } else if constexpr (M == BlendMode::Multiply) {
+        d.r = d.r + a * (s.r * d.r - d.r);
+        d.g = d.g + a * (s.g * d.g - d.g);
+        d.b = d.b + a * (s.b * d.b - d.b);
+    } else if constexpr (M == BlendMode::Screen) {
+        d.r = d.r + a * ((1.0f - (1.0f - s.r) * (1.0f - d.r)) - d.r);
+        d.g = d.g + a * ((1.0f - (1.0f - s.g) * (1.0f - d.g)) - d.g);
+        d.b = d.b + a * ((1.0f - (1.0f - s.b) * (1.0f - d.b)) - d.b);
+    } else {
+        // Capped at 1; written so that a sum that is not a number caps too.
+        const auto add = [a](float dv, float sv) {
+            const float v = dv + a * sv;
+            return v <= 1.0f ? v : 1.0f;
+        };
+        d.r = add(d.r, s.r);
+        d.g = add(d.g, s.g);
+        d.b = add(d.b, s.b);
     }
+}
+
+// Calls `fn` with the blend mode as a compile-time constant
+// (std::integral_constant), for loops that blend many pixels in one mode.
+template <class F>
+[[gnu::always_inline]] inline void with_blend_mode(BlendMode mode, F&& fn) {
+    switch (mode) {
+        case BlendMode::Normal: fn(std::integral_constant<BlendMode, BlendMode::Normal>{}); return;
+        case BlendMode::Multiply: fn(std::integral_constant<BlendMode, BlendMode::Multiply>{}); return;
+        case BlendMode::Screen: fn(std::integral_constant<BlendMode, BlendMode::Screen>{}); return;
+        case BlendMode::Add: fn(std::integral_constant<BlendMode, BlendMode::Add>{}); return;
+    }
+    fatal_canvas_error("unknown blend mode");
+}
+
+// Blends `paint` into the pixel at `index` (= j x width + i) with the given
+// coverage. The grain only thins the coverage, so it never adds colour; a
+// pixel whose effective coverage is not positive is left bit-for-bit alone.
+inline void blend_pixel(Canvas& canvas, std::uint64_t index, const Paint& paint, float coverage) {
+    with_blend_mode(paint.blend, [&](auto mode) { blend_pixel_as<mode()>(canvas, index, paint, coverage); });
 }
 
 }  // namespace quorbel::render

@@ -22,11 +22,11 @@ std::uint8_t quantise(float c, float noise, float tri) {
 
 }  // namespace
 
-std::vector<std::uint8_t> to_rgb8(const Canvas& canvas, float amplitude, std::uint64_t seed) {
+Rgb8Bytes to_rgb8(const Canvas& canvas, float amplitude, std::uint64_t seed) {
     constexpr std::uint64_t G = 0x9E3779B97F4A7C15ULL;
     constexpr std::uint64_t C2 = 0xC2B2AE3D27D4EB4FULL;
     if (canvas.width == 0) fatal_canvas_error("8-bit conversion of a canvas of width 0");
-    std::vector<std::uint8_t> out(canvas.pixels.size() * 3);
+    Rgb8Bytes out(canvas.pixels.size() * 3);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, canvas.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
         for (std::uint64_t y = rows.begin(); y != rows.end(); ++y) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,6 +32,15 @@ struct FillBox {
     std::int64_t stride = 0;  // w + 2: the two extra cells take the spill of the right side
 };
 
+// Whether eight cells are all zero (of either sign).
+inline bool all_zero8(const float* cells) {
+    std::uint32_t bits[8];
+    std::memcpy(bits, cells, sizeof bits);
+    std::uint32_t any = 0;
+    for (std::uint32_t b : bits) any |= b;
+    return (any & 0x7fffffffu) == 0;
+}
+
 // Sizes `accum` to the box and accumulates every edge into it; h = 0 when
 // nothing can be drawn.
 FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
@@ -50,23 +60,49 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
     if (edges.empty()) return;
     std::vector<float> accum = std::move(canvas.accum);
     const detail::FillBox box = detail::accumulate_edges(canvas, edges, accum);
-    for (std::int64_t j = 0; j < box.h; ++j) {
-        const float* row = accum.data() + j * box.stride;
-        const std::int64_t py = box.y0 + j;
-        const double cy = static_cast<double>(py) + 0.5;
-        const std::uint64_t base = static_cast<std::uint64_t>(py) * canvas.width +
-                                   static_cast<std::uint64_t>(box.x0);
-        float sum = 0.0f;
-        for (std::int64_t i = 0; i < box.w; ++i) {
-            sum += row[i];
-            const float cov = std::min(std::fabs(sum), 1.0f);
-            if (cov > 0.0005f) {
+    with_blend_mode(blend, [&](auto mode) {
+        for (std::int64_t j = 0; j < box.h; ++j) {
+            const float* row = accum.data() + j * box.stride;
+            const std::int64_t py = box.y0 + j;
+            const double cy = static_cast<double>(py) + 0.5;
+            const std::uint64_t base = static_cast<std::uint64_t>(py) * canvas.width +
+                                       static_cast<std::uint64_t>(box.x0);
+            // Rows of a small shape lie far apart in a large canvas; fetching
+            // the start of the pixels two rows ahead hides most of that
+            // latency (the hardware streams the rest of a long row).
+            if (j + 2 < box.h) {
+                detail::prefetch_pixels(canvas, base + 2 * canvas.width,
+                                        std::min<std::uint64_t>(static_cast<std::uint64_t>(box.w), 48));
+            }
+            float sum = 0.0f;
+            const auto blend_cell = [&](std::int64_t i, float cov) {
                 const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
-                blend_pixel(canvas, base + static_cast<std::uint64_t>(i),
-                            Paint{s.rgb, s.alpha, grain, blend}, cov);
+                blend_pixel_as<mode()>(canvas, base + static_cast<std::uint64_t>(i),
+                                       Paint{s.rgb, s.alpha, grain, blend}, cov);
+            };
+            std::int64_t i = 0;
+            while (i < box.w) {
+                // Away from the outline the cells are zero and the sum does not
+                // change (adding a zero can at most flip the sign of a zero sum,
+                // which the absolute value ignores): a run of zero cells shares
+                // one coverage, decided without adding them one by one.
+                if (i + 8 <= box.w && detail::all_zero8(row + i)) {
+                    const float cov = std::min(std::fabs(sum), 1.0f);
+                    if (cov > 0.0005f) {
+                        for (std::int64_t k = i; k < i + 8; ++k) blend_cell(k, cov);
+                    }
+                    i += 8;
+                    continue;
+                }
+                const std::int64_t end = std::min(i + 8, box.w);
+                for (; i < end; ++i) {
+                    sum += row[i];
+                    const float cov = std::min(std::fabs(sum), 1.0f);
+                    if (cov > 0.0005f) blend_cell(i, cov);
+                }
             }
         }
-    }
+    });
     canvas.accum = std::move(accum);
 }
 

@@ -142,7 +142,7 @@ TEST(Vignette, DarkensOnlyInsideTheRectangleTowardsItsCorners) {
 TEST(Dither, AmplitudeZeroKeepsOnlyTheTriangularStep) {
     const float k = 100.0f / 255.0f;
     Canvas canvas(256, 256, Rgb{k, k, k});
-    const std::vector<std::uint8_t> bytes = to_rgb8(canvas, 0.0f, 1234);
+    const Rgb8Bytes bytes = to_rgb8(canvas, 0.0f, 1234);
     ASSERT_EQ(bytes.size(), 256u * 256u * 3u);
     std::size_t counts[3] = {0, 0, 0};
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
@@ -162,7 +162,7 @@ TEST(Dither, ClampsOutOfRangeAndNotANumber) {
     const float amp = 0.018f;
     const float margin = amp / 2.0f + 1.0f / 255.0f + 1e-6f;
     Canvas canvas(64, 32, Rgb{1.0f + margin, -margin, std::nanf("")});
-    const std::vector<std::uint8_t> bytes = to_rgb8(canvas, amp, 77);
+    const Rgb8Bytes bytes = to_rgb8(canvas, amp, 77);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         ASSERT_EQ(bytes[i], 255);
         ASSERT_EQ(bytes[i + 1], 0);
@@ -174,15 +174,15 @@ TEST(Dither, NoiseDependsOnPositionNotCanvasHeight) {
     Canvas short_canvas = varied(40, 10, 0.0f, 1.0f);
     Canvas tall(40, 30, Rgb{});
     std::copy(short_canvas.pixels.begin(), short_canvas.pixels.end(), tall.pixels.begin());
-    const std::vector<std::uint8_t> a = to_rgb8(short_canvas, 0.018f, 5);
-    const std::vector<std::uint8_t> b = to_rgb8(tall, 0.018f, 5);
+    const Rgb8Bytes a = to_rgb8(short_canvas, 0.018f, 5);
+    const Rgb8Bytes b = to_rgb8(tall, 0.018f, 5);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
     EXPECT_NE(a, to_rgb8(short_canvas, 0.018f, 6));
 }
 
 // The finished image of every row-parallel pass, run on a pool of `threads`.
-std::vector<std::uint8_t> finished_on(int threads) {
-    std::vector<std::uint8_t> bytes;
+Rgb8Bytes finished_on(int threads) {
+    Rgb8Bytes bytes;
     tbb::task_arena arena(threads);
     arena.execute([&] {
         Canvas canvas = varied(301, 207, 0.0f, 1.0f);
@@ -195,7 +195,7 @@ std::vector<std::uint8_t> finished_on(int threads) {
 }
 
 TEST(Dither, SameBytesAtAnyThreadCount) {
-    const std::vector<std::uint8_t> one = finished_on(1);
+    const Rgb8Bytes one = finished_on(1);
     EXPECT_EQ(one, finished_on(8));
     EXPECT_EQ(one, finished_on(3));
 }

@@ -21,7 +21,7 @@ const Paint white{{1.0f, 1.0f, 1.0f}, 1.0f, 0.0f, BlendMode::Normal};
 Paint white_at(float opacity) { return Paint{{1.0f, 1.0f, 1.0f}, opacity, 0.0f, BlendMode::Normal}; }
 
 // Points given in pixels, converted to the units the stroke takes.
-std::vector<Point> px_points(const Canvas& canvas, std::initializer_list<Point> pts) {
+std::vector<Point> px_points(const Canvas& canvas, const std::vector<Point>& pts) {
     std::vector<Point> out;
     for (const Point& p : pts) out.push_back({p.x / canvas.scale, p.y / canvas.scale});
     return out;
@@ -72,7 +72,7 @@ TEST(Stroke, ThinStrokeIsOnePixelWideWithOpacityOfItsWidth) {
 
 TEST(Stroke, OverlappingSegmentsBlendEachPixelOnceWithItsBestCoverage) {
     // A V, and a zigzag that runs back and forth over its own path.
-    const std::vector<std::initializer_list<Point>> shapes = {
+    const std::vector<std::vector<Point>> shapes = {
         {{3.2, 4.1}, {14.7, 25.3}, {27.9, 3.6}},
         {{4.0, 15.0}, {26.0, 17.0}, {6.0, 15.2}, {25.0, 16.8}},
     };
@@ -90,6 +90,70 @@ TEST(Stroke, OverlappingSegmentsBlendEachPixelOnceWithItsBestCoverage) {
         }
         for (std::size_t i = 0; i < best.size(); ++i) {
             ASSERT_EQ(whole.pixels[i].r, best[i] * 0.6f) << i;  // never darker at a joint
+        }
+    }
+}
+
+// The coverage of a polyline measured at every pixel of the canvas, with no
+// bounds to skip work: the oracle for the rasteriser's per-row spans.
+std::vector<float> measured_everywhere(const Canvas& canvas, const std::vector<Point>& px,
+                                       const std::vector<double>& half_widths) {
+    std::vector<float> best(canvas.pixels.size(), 0.0f);
+    const auto segment = [&](Point a, Point b, double r0, double r1) {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double l2 = dx * dx + dy * dy;
+        const double inv = l2 > 1e-12 ? 1.0 / l2 : 0.0;
+        for (std::uint64_t y = 0; y < canvas.height; ++y) {
+            for (std::uint64_t x = 0; x < canvas.width; ++x) {
+                const double cx = static_cast<double>(x) + 0.5;
+                const double cy = static_cast<double>(y) + 0.5;
+                const double t = std::clamp(((cx - a.x) * dx + (cy - a.y) * dy) * inv, 0.0, 1.0);
+                const double qx = a.x + t * dx - cx;
+                const double qy = a.y + t * dy - cy;
+                const double dist = std::sqrt(qx * qx + qy * qy);
+                const float cov = static_cast<float>(std::clamp(r0 + t * (r1 - r0) + 0.5 - dist, 0.0, 1.0));
+                float& e = best[y * canvas.width + x];
+                e = std::max(e, cov);
+            }
+        }
+    };
+    const auto r = [&](std::size_t j) { return std::max(half_widths[j], 0.5); };
+    if (px.size() == 1) segment(px[0], px[0], r(0), r(0));
+    for (std::size_t j = 0; j + 1 < px.size(); ++j) segment(px[j], px[j + 1], r(j), r(j + 1));
+    return best;
+}
+
+TEST(Stroke, SkipsAndShortcutsOnlyPixelsWhoseCoverageIsCertain) {
+    struct Case {
+        std::vector<Point> px;
+        std::vector<double> half_widths;
+    };
+    const Case cases[] = {
+        {{{5.3, 7.1}, {51.8, 38.6}}, {6.5, 6.5}},                 // thick diagonal
+        {{{3.0, 20.5}, {60.0, 20.5}}, {9.25, 9.25}},              // level
+        {{{30.5, 2.0}, {30.5, 45.0}}, {4.0, 4.0}},                // upright
+        {{{8.2, 40.1}, {55.7, 36.9}}, {0.3, 0.3}},                // thin, shallow
+        {{{10.0, 10.0}, {12.0, 44.0}, {50.0, 30.0}}, {1.0, 12.0, 3.0}},  // widening joint
+        {{{31.7, 24.2}}, {14.0}},                                 // dot
+        {{{-20.0, 5.0}, {40.0, 70.0}}, {7.0, 7.0}},               // crossing the canvas edges
+        {{{20.0, 20.0}, {20.0000001, 20.0}}, {8.0, 8.0}},         // nearly coincident ends
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(64, 48, Rgb{});
+        std::vector<Point> units;
+        for (const Point& p : c.px) units.push_back({p.x / canvas.scale, p.y / canvas.scale});
+        const auto widths = [&](std::uint64_t j) { return c.half_widths[j]; };
+        stroke_polyline(canvas, units, widths, white);
+        // Round trip through units, as the stroke sees its points.
+        std::vector<Point> px;
+        for (const Point& p : units) px.push_back({p.x * canvas.scale, p.y * canvas.scale});
+        const std::vector<float> expected = measured_everywhere(canvas, px, c.half_widths);
+        // A stroke thinner than a pixel carries its width as opacity.
+        const double widest = *std::max_element(c.half_widths.begin(), c.half_widths.end());
+        const float opacity = widest < 0.5 ? static_cast<float>(2.0 * widest) : 1.0f;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(canvas.pixels[i].r, expected[i] * opacity) << "pixel " << i << " of case at " << c.px[0].x;
         }
     }
 }

@@ -7,7 +7,7 @@
 // [SECTION] encode_png
 //
 // The image data is one zlib stream, but it is compressed in parallel: the
-// rows are cut into strips of about a megabyte, and each strip is filtered
+// rows are cut into strips of about 256 KiB, and each strip is filtered
 // and deflated on the pool as a raw deflate stream of its own that ends on a
 // byte-aligned flush (the last strip ends the stream instead). Laid end to
 // end behind one zlib header, the pieces form a valid deflate stream; the
@@ -198,7 +198,7 @@ void filter_row(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
 // ---------------------------------------------------------------------------
 // [SECTION] strip compression
 
-constexpr std::size_t STRIP_TARGET_BYTES = std::size_t{1} << 20;
+constexpr std::size_t STRIP_TARGET_BYTES = std::size_t{1} << 18;
 constexpr std::uint32_t MAX_WIDTH = std::uint32_t{1} << 28;  // rows below 2^30 bytes
 
 struct Strip {
@@ -235,7 +235,7 @@ public:
             const std::uint8_t* b = y == 0 ? zero_row_.data() : x - row_bytes;
             filter_row(x, b, row_bytes, scratch_.data(), filtered_.data() + r * (row_bytes + 1));
         }
-        // A strip is a megabyte or a single row below 2^30 bytes, so its
+        // A strip is 256 KiB or a single row below 2^30 bytes, so its
         // sizes fit zlib's 32-bit counters.
         Strip strip;
         strip.filtered_size = filtered_.size();
@@ -305,6 +305,8 @@ void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t
     const std::array<std::uint8_t, 4> trailer = {
         static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
         static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+    // Room for IEND too, so that the file is never moved once laid out.
+    out.reserve(at[strip_count] + trailer.size() + 12);
     out.resize(at[strip_count] + trailer.size());
 
     // Each chunk's place is known, so the copying is done on the pool too;

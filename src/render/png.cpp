@@ -247,30 +247,33 @@ public:
 
 private:
     // `last` ends the stream; otherwise a full flush leaves it open and
-    // byte-aligned, so the next strip's blocks can follow directly.
+    // byte-aligned, so the next strip's blocks can follow directly. The
+    // output goes to scratch sized for the worst case and only its used part
+    // is kept, so the strips together hold no more than the file.
     std::vector<std::uint8_t> deflate_piece(std::span<const std::uint8_t> data, bool last) {
         if (deflateReset(&zs_) != Z_OK) fatal_png_error("deflate state broken");
-        std::vector<std::uint8_t> out(deflateBound(&zs_, static_cast<uLong>(data.size())) + 16);
+        deflated_.resize(std::max<std::size_t>(deflated_.size(),
+                                               deflateBound(&zs_, static_cast<uLong>(data.size())) + 16));
         zs_.next_in = const_cast<Bytef*>(data.data());
         zs_.avail_in = static_cast<uInt>(data.size());
         const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
         for (;;) {
-            zs_.next_out = out.data() + zs_.total_out;
-            zs_.avail_out = static_cast<uInt>(out.size() - zs_.total_out);
+            zs_.next_out = deflated_.data() + zs_.total_out;
+            zs_.avail_out = static_cast<uInt>(deflated_.size() - zs_.total_out);
             const int rc = deflate(&zs_, flush);
             if (rc == Z_STREAM_ERROR) fatal_png_error("deflate state broken");
             const bool done = last ? rc == Z_STREAM_END : (zs_.avail_in == 0 && zs_.avail_out != 0);
             if (done) break;
-            out.resize(out.size() * 2);
+            deflated_.resize(deflated_.size() * 2);
         }
-        out.resize(zs_.total_out);
-        return out;
+        return {deflated_.begin(), deflated_.begin() + static_cast<std::ptrdiff_t>(zs_.total_out)};
     }
 
     z_stream zs_{};
     std::vector<std::uint8_t> filtered_;
     std::vector<std::uint8_t> scratch_;
     std::vector<std::uint8_t> zero_row_;
+    std::vector<std::uint8_t> deflated_;
 };
 
 // Appends the image data as IDAT chunks, one per strip: the first also

@@ -103,18 +103,26 @@ void bench_post() {
         {"vignette", [&] { vignette(canvas, 0.0, 0.0, 1.25, 1.0, 0.3f); }},
         {"to_rgb8", [&] { (void)to_rgb8(canvas, 0.018f, 0x6A41); }},
     };
+    // The targets are set for 8 cores; this machine may have more.
+    const int target_cores = std::min(cores, 8);
+    tbb::task_arena eight(target_cores);
     double post_total = 0;
+    double post_total_8 = 0;
     for (const Pass& pass : passes) {
         double t1 = 0;
         double tn = 0;
+        double t8 = 0;
         single.execute([&] { t1 = best_of(2, pass.run); });
         all.execute([&] { tn = best_of(3, pass.run); });
+        eight.execute([&] { t8 = best_of(3, pass.run); });
         report_pass(pass.name, t1, tn, copy_n);
         if (std::strcmp(pass.name, "to_rgb8") != 0) {
             post_total += tn;
+            post_total_8 += t8;
         } else {
-            std::printf("  bloom + paper_grain + vignette, all cores: %.3f s (target <= 0.6 s)\n", post_total);
-            std::printf("  to_rgb8, all cores: %.3f s (target <= 0.08 s)\n", tn);
+            std::printf("  bloom + paper_grain + vignette: all cores %.3f s, %d threads %.3f s (target <= 0.6 s)\n",
+                        post_total, target_cores, post_total_8);
+            std::printf("  to_rgb8: all cores %.3f s, %d threads %.3f s (target <= 0.08 s)\n", tn, target_cores, t8);
         }
     }
 }
@@ -196,8 +204,12 @@ void bench_raster() {
         }
         small.push_back({ring});
     }
+    // Drawn as a mosaic draws its tiles, band by band; the same set drawn in
+    // random order over the whole canvas shows the cost of memory latency.
+    const std::vector<std::vector<std::vector<Point>>> scattered = small;
     std::sort(small.begin(), small.end(), [](const auto& a, const auto& b) {
-        return std::pair(static_cast<int>(a[0][0].y * 100), a[0][0].x) < std::pair(static_cast<int>(b[0][0].y * 100), b[0][0].x);
+        return std::pair(static_cast<int>(a[0][0].y * 100), a[0][0].x) <
+               std::pair(static_cast<int>(b[0][0].y * 100), b[0][0].x);
     });
     // A few large ones: sectors, bands and a many-pointed star.
     std::vector<std::vector<std::vector<Point>>> large;
@@ -246,8 +258,10 @@ void bench_raster() {
     Canvas canvas(WIDTH, HEIGHT, Rgb{0.1f, 0.1f, 0.1f});
     const std::uint64_t small_cov = covered_by_fill(small);
     const std::uint64_t large_cov = covered_by_fill(large);
+    const double t_scattered = best_of(3, [&] { fill_all(scattered, canvas); });
     const double t_small = best_of(3, [&] { fill_all(small, canvas); });
     const double t_large = best_of(3, [&] { fill_all(large, canvas); });
+    report_raster("fill: 40000 small, scattered", small_cov, t_scattered);
     report_raster("fill: 40000 small polygons", small_cov, t_small);
     report_raster("fill: 7 large polygons", large_cov, t_large);
     report_raster("fill: mix", small_cov + large_cov, t_small + t_large);

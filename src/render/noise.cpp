@@ -33,12 +33,6 @@ const Gradient& corner(std::uint64_t seed, std::uint64_t hx, std::uint64_t hy) {
 
 double fade(double t) { return ((6.0 * t - 15.0) * t + 10.0) * (t * t * t); }
 
-double blend(double d00, double d10, double d01, double d11, double sx, double sy) {
-    const double a = d00 + (d10 - d00) * sx;
-    const double b = d01 + (d11 - d01) * sx;
-    return (a + (b - a) * sy) * 1.414;
-}
-
 }  // namespace
 
 double gradient_noise(double x, double y, std::uint64_t seed) {
@@ -58,7 +52,13 @@ double gradient_noise(double x, double y, std::uint64_t seed) {
     const double d10 = g10.x * (fx - 1.0) + g10.y * fy;
     const double d01 = g01.x * fx + g01.y * (fy - 1.0);
     const double d11 = g11.x * (fx - 1.0) + g11.y * (fy - 1.0);
-    return blend(d00, d10, d01, d11, fade(fx), fade(fy));
+    return detail::noise_blend(d00, d10, d01, d11, fade(fx), fade(fy));
+}
+
+NoiseColumn noise_column(double x) {
+    const double flx = std::floor(x);
+    const double fx = x - flx;
+    return {saturating_cast<std::int64_t>(flx), fx, fx - 1.0, fade(fx)};
 }
 
 NoiseRow::NoiseRow(double y, std::uint64_t seed) : seed_(seed) {
@@ -66,6 +66,7 @@ NoiseRow::NoiseRow(double y, std::uint64_t seed) : seed_(seed) {
     hy0_ = static_cast<std::uint64_t>(saturating_cast<std::int64_t>(fly)) * C2;
     hy1_ = hy0_ + C2;
     fy_ = y - fly;
+    fy_minus_1_ = fy_ - 1.0;
     sy_ = fade(fy_);
 }
 
@@ -76,23 +77,13 @@ void NoiseRow::enter_cell(std::int64_t ix) {
     const Gradient& g10 = corner(seed_, hx1, hy0_);
     const Gradient& g01 = corner(seed_, hx0, hy1_);
     const Gradient& g11 = corner(seed_, hx1, hy1_);
-    g00x_ = g00.x, g00y_ = g00.y, g10x_ = g10.x, g10y_ = g10.y;
-    g01x_ = g01.x, g01y_ = g01.y, g11x_ = g11.x, g11y_ = g11.y;
+    g00x_ = g00.x, g10x_ = g10.x, g01x_ = g01.x, g11x_ = g11.x;
+    p00_ = g00.y * fy_;
+    p10_ = g10.y * fy_;
+    p01_ = g01.y * fy_minus_1_;
+    p11_ = g11.y * fy_minus_1_;
     ix_ = ix;
     have_cell_ = true;
-}
-
-double NoiseRow::operator()(double x) {
-    const double flx = std::floor(x);
-    const std::int64_t ix = saturating_cast<std::int64_t>(flx);
-    if (!have_cell_ || ix != ix_) enter_cell(ix);
-    const double fx = x - flx;
-    const double fy = fy_;
-    const double d00 = g00x_ * fx + g00y_ * fy;
-    const double d10 = g10x_ * (fx - 1.0) + g10y_ * fy;
-    const double d01 = g01x_ * fx + g01y_ * (fy - 1.0);
-    const double d11 = g11x_ * (fx - 1.0) + g11y_ * (fy - 1.0);
-    return blend(d00, d10, d01, d11, fade(fx), sy_);
 }
 
 }  // namespace quorbel::render

@@ -211,20 +211,32 @@ void paper_grain(Canvas& canvas, float strength, std::uint64_t seed) {
     constexpr double octave = 2.03;
     constexpr double octave2 = 2.03 * 2.03;
     const double scale = canvas.scale;
+    // The x half of every noise layer depends on the column alone: work it
+    // out once for the pass, read-only for the row tasks.
+    struct Columns {
+        NoiseColumn cloud1, cloud2, cloud3, streak, tooth;
+    };
+    std::vector<Columns> columns(canvas.width);
+    for (std::uint64_t x = 0; x < canvas.width; ++x) {
+        const double u = static_cast<double>(x) / scale;
+        const double u7 = 7.0 * u;
+        columns[x] = {noise_column(u7), noise_column(u7 * octave), noise_column(u7 * octave2),
+                      noise_column(220.0 * u), noise_column(900.0 * u)};
+    }
     for_each_row(canvas, [&](std::uint64_t y) {
         const double v = static_cast<double>(y) / scale;
-        NoiseRow cloud1(7.0 * v, seed);
-        NoiseRow cloud2(7.0 * v * octave, seed + 40503);
-        NoiseRow cloud3(7.0 * v * octave2, seed + 81006);
+        const double v7 = 7.0 * v;
+        NoiseRow cloud1(v7, seed);
+        NoiseRow cloud2(v7 * octave, seed + 40503);
+        NoiseRow cloud3(v7 * octave2, seed + 81006);
         NoiseRow streak(26.0 * v, seed ^ 0xF1B2);
         NoiseRow tooth(900.0 * v, seed ^ 0x7007);
         Rgb* px = canvas.pixels.data() + y * canvas.width;
         for (std::uint64_t x = 0; x < canvas.width; ++x) {
-            const double u = static_cast<double>(x) / scale;
-            const double u7 = 7.0 * u;
-            const double fbm = (0.5 * cloud1(u7) + 0.25 * cloud2(u7 * octave) + 0.125 * cloud3(u7 * octave2)) / 0.875;
-            const double fibre = streak(220.0 * u);
-            const double fine = tooth(900.0 * u);
+            const Columns& c = columns[x];
+            const double fbm = (0.5 * cloud1(c.cloud1) + 0.25 * cloud2(c.cloud2) + 0.125 * cloud3(c.cloud3)) / 0.875;
+            const double fibre = streak(c.streak);
+            const double fine = tooth(c.tooth);
             const float g = static_cast<float>(0.12 * fine + (0.22 * fibre + 0.55 * fbm));
             const float factor = g * strength + 1.0f;
             Rgb& p = px[x];

@@ -99,6 +99,28 @@ TEST(PaperGrain, ZeroStrengthMultipliesByExactlyOne) {
     EXPECT_EQ(canvas.pixels, before);
 }
 
+TEST(PaperGrain, LayersTheNoiseAtEachPixelCorner) {
+    // The layers evaluated point by point with the free function.
+    const std::uint64_t seed = 0xFFFFFFFFFFFF0000ULL;  // the seed additions wrap
+    Canvas canvas(23, 17, Rgb{1.0f, 0.5f, 2.0f});
+    paper_grain(canvas, 0.3f, seed);
+    const double m = 2.03 * 2.03;
+    for (std::uint64_t y = 0; y < 17; ++y) {
+        for (std::uint64_t x = 0; x < 23; ++x) {
+            const double u = static_cast<double>(x) / 17.0;
+            const double v = static_cast<double>(y) / 17.0;
+            const double fbm = (0.5 * gradient_noise(7 * u, 7 * v, seed) +
+                                0.25 * gradient_noise(7 * u * 2.03, 7 * v * 2.03, seed + 40503) +
+                                0.125 * gradient_noise(7 * u * m, 7 * v * m, seed + 81006)) /
+                               0.875;
+            const double streak = gradient_noise(220 * u, 26 * v, seed ^ 0xF1B2);
+            const double fine = gradient_noise(900 * u, 900 * v, seed ^ 0x7007);
+            const float factor = static_cast<float>(0.12 * fine + (0.22 * streak + 0.55 * fbm)) * 0.3f + 1.0f;
+            ASSERT_EQ(canvas.pixels[y * 23 + x], (Rgb{factor, 0.5f * factor, 2.0f * factor})) << x << "," << y;
+        }
+    }
+}
+
 TEST(PaperGrain, ModulatesAroundOneAndFollowsTheSeed) {
     Canvas a(64, 48, Rgb{0.5f, 0.5f, 0.5f});
     Canvas b(64, 48, Rgb{0.5f, 0.5f, 0.5f});
@@ -156,6 +178,32 @@ TEST(Dither, AmplitudeZeroKeepsOnlyTheTriangularStep) {
     EXPECT_NEAR(static_cast<double>(counts[0]) / n, 0.125, 0.01);
     EXPECT_NEAR(static_cast<double>(counts[1]) / n, 0.75, 0.01);
     EXPECT_NEAR(static_cast<double>(counts[2]) / n, 0.125, 0.01);
+}
+
+TEST(Dither, EachByteFollowsItsPositionsNoise) {
+    // The conversion written out plainly, one channel at a time.
+    Canvas canvas = varied(41, 13, -0.2f, 1.2f);
+    canvas.pixels[5].g = std::nanf("");
+    const float amp = 0.05f;
+    const std::uint64_t seed = 0x6A41;
+    const Rgb8Bytes bytes = to_rgb8(canvas, amp, seed);
+    const auto unit = [](std::uint64_t z) { return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53); };
+    for (std::uint64_t y = 0; y < 13; ++y) {
+        for (std::uint64_t x = 0; x < 41; ++x) {
+            const std::uint64_t u = splitmix64((x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^ seed);
+            const float noise = (unit(u) - 0.5f) * amp;
+            const float tri = ((unit(splitmix64(u ^ 0xD17E)) + unit(splitmix64(u))) - 1.0f) / 255.0f;
+            const Rgb& p = canvas.pixels[y * 41 + x];
+            const float channels[3] = {p.r, p.g, p.b};
+            for (int c = 0; c < 3; ++c) {
+                float q = (channels[c] + noise) + tri;
+                q = std::isnan(q) ? 0.0f : std::clamp(q, 0.0f, 1.0f);
+                q = std::min(q * 255.0f + 0.5f, 255.0f);
+                ASSERT_EQ(bytes[(y * 41 + x) * 3 + static_cast<std::uint64_t>(c)], static_cast<std::uint8_t>(q))
+                    << x << "," << y << " channel " << c;
+            }
+        }
+    }
 }
 
 TEST(Dither, ClampsOutOfRangeAndNotANumber) {

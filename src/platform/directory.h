@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct DirectoryEntry {
 
 struct DirectoryListing {
     std::vector<DirectoryEntry> entries;  // without "." and "..", in system order
-    std::uint64_t device = 0;             // the file system holding the folder
+    std::optional<std::uint64_t> device;  // the file system holding the folder
 };
 
 // Lists a folder. Fails when it cannot be opened; an error part-way through

@@ -1,0 +1,104 @@
+#include "analysis/formats/pe_headers.h"
+
+#include <algorithm>
+
+#include "analysis/formats/pe_constants.h"
+#include "common/utf8.h"
+
+namespace quorbel::analysis {
+
+namespace {
+
+// The first 8 bytes of a section header, with the padding NULs at the end
+// dropped; NULs inside the name are kept.
+std::string section_name(Bytes name) {
+    std::string text = decode_utf8_lossy(name);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool has_pe_signature(Bytes bytes) {
+    if (bytes.size() < pe::dos_header_size || read_u16le(bytes, 0) != pe::dos_magic) return false;
+    const std::uint64_t e = *read_u32le(bytes, pe::pe_offset_field);
+    return in_bounds(bytes, e, pe::optional_header_at) && read_u32le(bytes, e) == pe::pe_magic;
+}
+
+std::optional<PeImage> read_pe_image(Bytes bytes) {
+    if (!has_pe_signature(bytes)) return std::nullopt;
+    PeImage image;
+    PeHeaders& h = image.headers;
+    const std::uint64_t e = *read_u32le(bytes, pe::pe_offset_field);
+    h.pe_offset = e;
+    // The signature test put the whole file header inside the input.
+    h.machine = *read_u16le(bytes, e + pe::machine_at);
+    h.number_of_sections = *read_u16le(bytes, e + pe::number_of_sections_at);
+    h.size_of_optional_header = *read_u16le(bytes, e + pe::size_of_optional_header_at);
+    h.characteristics = *read_u16le(bytes, e + pe::characteristics_at);
+
+    h.pe32_plus = read_u16le(bytes, e + pe::optional_header_at) == pe::pe32_plus_magic;
+    h.entry_point = read_u32le(bytes, e + pe::entry_point_at).value_or(0);
+    h.size_of_headers =
+        read_u32le(bytes, e + pe::size_of_headers_at).value_or(pe::default_size_of_headers);
+    h.subsystem = read_u16le(bytes, e + pe::subsystem_at).value_or(0);
+    const std::uint64_t count_at =
+        e + (h.pe32_plus ? pe::directory_count_at_pe32_plus : pe::directory_count_at_pe32);
+    h.directory_count = std::min(read_u32le(bytes, count_at).value_or(0), pe::max_directories);
+    h.directory_table =
+        e + (h.pe32_plus ? pe::directory_table_at_pe32_plus : pe::directory_table_at_pe32);
+    h.optional_header_end = e + pe::optional_header_at + h.size_of_optional_header;
+
+    const std::uint16_t count = std::min(h.number_of_sections, pe::max_sections);
+    image.sections.reserve(count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::uint64_t at = h.optional_header_end + i * pe::section_header_size;
+        const std::optional<Bytes> name = slice(bytes, at, pe::section_name_size);
+        if (!name) break;  // a table cut off inside a name keeps what came before
+        if (!in_bounds(bytes, at, pe::section_header_size)) return std::nullopt;
+        PeSection s;
+        s.name = section_name(*name);
+        s.virtual_size = *read_u32le(bytes, at + pe::section_virtual_size_at);
+        s.virtual_address = *read_u32le(bytes, at + pe::section_virtual_address_at);
+        s.raw_size = *read_u32le(bytes, at + pe::section_raw_size_at);
+        s.raw_offset = *read_u32le(bytes, at + pe::section_raw_offset_at);
+        s.characteristics = *read_u32le(bytes, at + pe::section_characteristics_at);
+        image.sections.push_back(std::move(s));
+    }
+    return image;
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> read_data_directory(
+    Bytes bytes, const PeHeaders& headers, std::uint32_t n) {
+    if (n >= headers.directory_count) return std::nullopt;
+    const std::uint64_t at = headers.directory_table + n * pe::directory_entry_size;
+    if (at + pe::directory_entry_size > headers.optional_header_end) return std::nullopt;
+    const std::optional<std::uint32_t> rva = read_u32le(bytes, at);
+    const std::optional<std::uint32_t> size = read_u32le(bytes, at + 4);
+    if (!rva || !size) return std::nullopt;
+    return std::pair{*rva, *size};
+}
+
+std::optional<std::uint64_t> rva_to_offset(const std::vector<PeSection>& sections,
+                                           std::uint32_t size_of_headers, std::uint32_t rva) {
+    for (const PeSection& s : sections) {
+        if (s.raw_size == 0) continue;
+        if (s.virtual_address <= rva &&
+            std::uint64_t{rva} < std::uint64_t{s.virtual_address} + s.raw_size) {
+            return std::uint64_t{rva} - s.virtual_address + s.raw_offset;
+        }
+    }
+    if (rva < size_of_headers) return rva;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> first_section_offset(const std::vector<PeSection>& sections) {
+    std::optional<std::uint32_t> first;
+    for (const PeSection& s : sections) {
+        if (s.raw_size == 0 || s.raw_offset == 0) continue;
+        if (!first || s.raw_offset < *first) first = s.raw_offset;
+    }
+    return first;
+}
+
+}  // namespace quorbel::analysis

@@ -1,0 +1,229 @@
+#include "analysis/scan/byte_stats.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "common/saturate.h"
+
+namespace quorbel::analysis {
+namespace {
+
+constexpr std::uint64_t PIECE_BYTES = 4u << 20;
+constexpr double LN_2 = 0.69314718055994529;
+
+using Counts = std::array<std::uint64_t, 256>;
+
+// Adds the byte counts of bytes to out. Four interleaved u32 tables keep a run
+// of one value (zero fill is common) from serialising on a single counter;
+// blocks of at most 1 GiB keep each table far from overflowing.
+void add_byte_counts(Bytes bytes, Counts& out) {
+    constexpr std::size_t BLOCK = std::size_t{1} << 30;
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const std::size_t len = std::min(left, BLOCK);
+        std::uint32_t t[4][256] = {};
+        std::size_t i = 0;
+        for (; i + 16 <= len; i += 16) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, p + i, 8);
+            std::memcpy(&b, p + i + 8, 8);
+            for (int k = 0; k < 8; k += 4) {
+                ++t[0][(a >> (8 * k)) & 0xff];
+                ++t[1][(a >> (8 * k + 8)) & 0xff];
+                ++t[2][(a >> (8 * k + 16)) & 0xff];
+                ++t[3][(a >> (8 * k + 24)) & 0xff];
+                ++t[0][(b >> (8 * k)) & 0xff];
+                ++t[1][(b >> (8 * k + 8)) & 0xff];
+                ++t[2][(b >> (8 * k + 16)) & 0xff];
+                ++t[3][(b >> (8 * k + 24)) & 0xff];
+            }
+        }
+        for (; i < len; ++i) ++t[0][p[i]];
+        for (std::size_t v = 0; v < 256; ++v)
+            out[v] += std::uint64_t{t[0][v]} + t[1][v] + t[2][v] + t[3][v];
+        p += len;
+        left -= len;
+    }
+}
+
+struct ClassCounts {
+    std::uint64_t zero = 0;
+    std::uint64_t printable = 0;
+    std::uint64_t high = 0;
+};
+
+ClassCounts class_counts(const Counts& c) {
+    ClassCounts k;
+    k.zero = c[0];
+    k.printable = c[9] + c[10] + c[13];
+    for (std::size_t b = 32; b <= 126; ++b) k.printable += c[b];
+    for (std::size_t b = 128; b <= 255; ++b) k.high += c[b];
+    return k;
+}
+
+float share(std::uint64_t part, std::uint64_t total) {
+    return static_cast<float>(static_cast<double>(part) / static_cast<double>(total));
+}
+
+// floor(x) as an offset, saturating at both ends of the u64 range.
+std::uint64_t floor_offset(double x) { return saturating_cast<std::uint64_t>(std::floor(x)); }
+
+// Bounds of item i of width w over length bytes: at least one byte, never past the end.
+std::pair<std::uint64_t, std::uint64_t> nominal_bounds(std::uint64_t i, double w,
+                                                       std::uint64_t length) {
+    std::uint64_t start = floor_offset(static_cast<double>(i) * w);
+    std::uint64_t end = floor_offset(static_cast<double>(i + 1) * w);
+    end = std::min(std::max(end, start + 1), length);
+    start = std::min(start, end - 1);
+    return {start, end};
+}
+
+}  // namespace
+
+AngleTable build_angle_table() {
+    AngleTable table{};
+    for (std::size_t k = 0; k < 256; ++k) {
+        const double theta = (static_cast<double>(k) * (2.0 * std::numbers::pi)) * (1.0 / 256.0);
+        table[k] = Angle{std::cos(theta), std::sin(theta)};
+    }
+    return table;
+}
+
+float corrected_entropy(std::span<const std::uint64_t, 256> counts, std::uint64_t total) {
+    const double n = static_cast<double>(total);
+    double h = 0;
+    std::uint64_t distinct = 0;
+    for (std::uint64_t c : counts) {
+        if (c == 0) continue;
+        const double p = static_cast<double>(c) / n;
+        h -= p * std::log2(p);
+        ++distinct;
+    }
+    h += static_cast<double>(distinct - 1) / (2.0 * n * LN_2);
+    return static_cast<float>(std::min(h, 8.0) * 0.125);
+}
+
+ByteHistogram count_bytes(Bytes bytes) {
+    const std::size_t pieces = static_cast<std::size_t>((bytes.size() + PIECE_BYTES - 1) / PIECE_BYTES);
+    std::vector<Counts> slots(pieces, Counts{});
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 1),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t k = r.begin(); k != r.end(); ++k)
+                              add_byte_counts(bytes.subspan(k * PIECE_BYTES).first(std::min<std::size_t>(
+                                                  PIECE_BYTES, bytes.size() - k * PIECE_BYTES)),
+                                              slots[k]);
+                      });
+    ByteHistogram total{};
+    for (const Counts& s : slots)
+        for (std::size_t b = 0; b < 256; ++b) total[b] += s[b];
+    return total;
+}
+
+WindowProfile profile_windows(Bytes bytes) {
+    const std::uint64_t length = bytes.size();
+    const std::uint64_t n = std::max<std::uint64_t>(std::min(length / 64, MAX_WINDOWS), 1);
+    WindowProfile profile;
+    profile.window_size = static_cast<double>(length) / static_cast<double>(n);
+    profile.windows.resize(static_cast<std::size_t>(n));
+    const AngleTable angles = build_angle_table();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, profile.windows.size()),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              profile.windows[i] = measure_window(i, bytes, profile.window_size, angles);
+                      });
+    return profile;
+}
+
+WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size,
+                          const AngleTable& angles) {
+    const std::uint64_t length = bytes.size();
+    if (length == 0) return WindowStat{};
+    auto [start, end] = nominal_bounds(index, window_size, length);
+    if (length >= 257 && end - start <= 255) {
+        const std::uint64_t mid = start + (end - start) / 2;
+        end = std::min(length, std::max<std::uint64_t>(256, mid + 128));
+        start = end - 256;
+    }
+    Counts c{};
+    add_byte_counts(bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)), c);
+    const std::uint64_t total = end - start;
+    const double n = static_cast<double>(total);
+
+    WindowStat w;
+    w.entropy = corrected_entropy(c, total);
+    const ClassCounts k = class_counts(c);
+    w.zero_share = share(k.zero, total);
+    w.printable_share = share(k.printable, total);
+    w.high_share = share(k.high, total);
+    std::uint64_t weighted = 0;
+    for (std::size_t b = 1; b < 256; ++b) weighted += b * c[b];
+    w.mean_byte = static_cast<float>((static_cast<double>(weighted) / n) / 255.0);
+
+    double vx = 0;
+    double vy = 0;
+    std::uint64_t m = 0;
+    for (std::size_t b = 1; b <= 254; ++b) {
+        const double cb = static_cast<double>(c[b]);
+        vx += cb * angles[b].cos;
+        vy += cb * angles[b].sin;
+        m += c[b];
+    }
+    w.direction = static_cast<float>(std::atan2(vy, vx));
+    w.coherence = m > 0 ? static_cast<float>(std::sqrt(vx * vx + vy * vy) / static_cast<double>(m)) : 0.0f;
+    return w;
+}
+
+std::vector<ChunkHistogram> count_chunk_histograms(Bytes bytes, double width) {
+    const std::uint64_t length = bytes.size();
+    std::vector<ChunkHistogram> chunks(static_cast<std::size_t>(std::min(length, MAX_CHUNKS)));
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size(), 1),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t k = r.begin(); k != r.end(); ++k) {
+                              const auto [start, end] = nominal_bounds(k, width, length);
+                              Counts c{};
+                              add_byte_counts(bytes.subspan(static_cast<std::size_t>(start),
+                                                            static_cast<std::size_t>(end - start)),
+                                              c);
+                              // A chunk holds far fewer than 2^32 bytes of one value
+                              // for any input below 4 TiB; beyond that the count saturates.
+                              for (std::size_t b = 0; b < 256; ++b)
+                                  chunks[k][b] = static_cast<std::uint32_t>(std::min<std::uint64_t>(c[b], UINT32_MAX));
+                          }
+                      });
+    return chunks;
+}
+
+Region measure_region(const RegionSpan& span, Bytes bytes) {
+    Region region{span.name, span.offset, span.size, span.kind};
+    Bytes inside = tail(bytes, span.offset);
+    inside = inside.first(static_cast<std::size_t>(std::min<std::uint64_t>(span.size, inside.size())));
+    if (inside.empty()) return region;
+    Counts c{};
+    add_byte_counts(inside, c);
+    const std::uint64_t total = inside.size();
+    region.entropy = corrected_entropy(c, total);
+    const ClassCounts k = class_counts(c);
+    region.zero_share = share(k.zero, total);
+    region.printable_share = share(k.printable, total);
+    region.high_share = share(k.high, total);
+    return region;
+}
+
+std::vector<Region> measure_regions(std::span<const RegionSpan> spans, Bytes bytes) {
+    std::vector<Region> regions(spans.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, spans.size(), 1),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              regions[i] = measure_region(spans[i], bytes);
+                      });
+    return regions;
+}
+
+}  // namespace quorbel::analysis

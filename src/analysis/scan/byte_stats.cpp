@@ -18,36 +18,45 @@ constexpr double LN_2 = 0.69314718055994529;
 
 using Counts = std::array<std::uint64_t, 256>;
 
-// Adds the byte counts of bytes to out. Four interleaved u32 tables keep a run
-// of one value (zero fill is common) from serialising on a single counter;
-// blocks of at most 1 GiB keep each table far from overflowing.
+// Adds the byte counts of bytes to out. Eight interleaved u32 tables keep
+// repeated values from serialising on one counter, and 16 bytes of one value
+// (zero fill is common) are counted in one step; blocks of at most 1 GiB keep
+// every table far from overflowing.
 void add_byte_counts(Bytes bytes, Counts& out) {
     constexpr std::size_t BLOCK = std::size_t{1} << 30;
+    constexpr std::uint64_t SPREAD = 0x0101010101010101ULL;
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         const std::size_t len = std::min(left, BLOCK);
-        std::uint32_t t[4][256] = {};
+        std::uint32_t t[8][256] = {};
         std::size_t i = 0;
         for (; i + 16 <= len; i += 16) {
             std::uint64_t a;
             std::uint64_t b;
             std::memcpy(&a, p + i, 8);
             std::memcpy(&b, p + i + 8, 8);
-            for (int k = 0; k < 8; k += 4) {
-                ++t[0][(a >> (8 * k)) & 0xff];
-                ++t[1][(a >> (8 * k + 8)) & 0xff];
-                ++t[2][(a >> (8 * k + 16)) & 0xff];
-                ++t[3][(a >> (8 * k + 24)) & 0xff];
-                ++t[0][(b >> (8 * k)) & 0xff];
-                ++t[1][(b >> (8 * k + 8)) & 0xff];
-                ++t[2][(b >> (8 * k + 16)) & 0xff];
-                ++t[3][(b >> (8 * k + 24)) & 0xff];
+            if (a == b && a == (a & 0xff) * SPREAD) {
+                t[0][a & 0xff] += 16;
+                continue;
+            }
+            for (std::uint64_t w : {a, b}) {
+                ++t[0][w & 0xff];
+                ++t[1][(w >> 8) & 0xff];
+                ++t[2][(w >> 16) & 0xff];
+                ++t[3][(w >> 24) & 0xff];
+                ++t[4][(w >> 32) & 0xff];
+                ++t[5][(w >> 40) & 0xff];
+                ++t[6][(w >> 48) & 0xff];
+                ++t[7][w >> 56];
             }
         }
         for (; i < len; ++i) ++t[0][p[i]];
-        for (std::size_t v = 0; v < 256; ++v)
-            out[v] += std::uint64_t{t[0][v]} + t[1][v] + t[2][v] + t[3][v];
+        for (std::size_t v = 0; v < 256; ++v) {
+            std::uint64_t sum = 0;
+            for (const auto& table : t) sum += table[v];
+            out[v] += sum;
+        }
         p += len;
         left -= len;
     }

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "analysis/analysis_regions.h"
 #include "analysis/features.h"
 #include "analysis/formats/describe_file.h"
 #include "analysis/formats/tidy.h"
@@ -158,7 +159,7 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
     std::vector<RegionSpan> spans =
         info.regions.empty() ? segment_regions(bytes, g.windows, g.window_size) : info.regions;
     spans = tidy_regions(std::move(spans), bytes);
-    g.regions = measure_regions(spans, bytes);
+    g.regions = measure_tidied_regions(spans, bytes);
     assign_window_regions(g);
 
     report(progress, 0.50f, "reading strings");

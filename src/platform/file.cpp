@@ -15,9 +15,10 @@ namespace quorbel::platform {
 
 namespace {
 
-// Without a size to go by (a file that grew, or reported less than it
-// holds), reads proceed in pieces of this many bytes.
-constexpr std::uint64_t READ_PIECE = 1u << 20;
+// Bytes beyond the reported size (a file that grew, or that reported less
+// than it holds) are read through a buffer of this many bytes, so that
+// finding the end costs no allocation.
+constexpr std::size_t READ_PIECE = 64u << 10;
 
 std::optional<std::uint64_t> regular_file_size(int fd) {
     struct stat st {};
@@ -25,28 +26,45 @@ std::optional<std::uint64_t> regular_file_size(int fd) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+// One pread at offset, retried when interrupted; the count read, 0 at the end.
+std::expected<std::size_t, int> read_at(int fd, std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, count, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) return std::unexpected(errno);
+    }
+}
+
 std::expected<std::uint64_t, std::string> read_descriptor(int fd, std::uint64_t limit,
                                                           std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
-    const std::uint64_t expected_size = regular_file_size(fd).value_or(0);
+    const auto fail = [&](int error) {
+        out.resize(start);
+        return std::unexpected(system_error_text(error));
+    };
+    // The reported size is read straight into place.
+    const std::uint64_t expected = std::min(limit, regular_file_size(fd).value_or(0));
+    out.resize(start + static_cast<std::size_t>(expected));
     std::uint64_t appended = 0;
-    while (appended < limit) {
-        const std::uint64_t want =
-            appended < expected_size ? expected_size - appended : READ_PIECE;
-        const std::uint64_t piece = std::min(limit - appended, want);
-        out.resize(start + static_cast<std::size_t>(appended + piece));
-        const ssize_t got = ::pread(fd, out.data() + start + appended, static_cast<std::size_t>(piece),
-                                    static_cast<off_t>(appended));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            out.resize(start);
-            return std::unexpected(system_error_text(error));
-        }
-        if (got == 0) break;
-        appended += static_cast<std::uint64_t>(got);
+    while (appended < expected) {
+        const auto got = read_at(fd, out.data() + start + appended,
+                                 static_cast<std::size_t>(expected - appended), appended);
+        if (!got) return fail(got.error());
+        if (*got == 0) break;
+        appended += *got;
     }
     out.resize(start + static_cast<std::size_t>(appended));
+    if (appended < expected) return appended;
+    // Then whatever lies beyond it, up to the end or the limit.
+    std::uint8_t buffer[READ_PIECE];
+    while (appended < limit) {
+        const auto got = read_at(fd, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(READ_PIECE, limit - appended)),
+                                 appended);
+        if (!got) return fail(got.error());
+        if (*got == 0) break;
+        out.insert(out.end(), buffer, buffer + *got);
+        appended += *got;
+    }
     return appended;
 }
 

@@ -39,6 +39,17 @@ TEST(ReadOnlyFile, MapsAndReadsTheSameBytes) {
     EXPECT_EQ(as_text(limited), content.substr(0, 10));
 }
 
+TEST(ReadOnlyFile, ReadsPastAReportedSizeThatIsTooSmall) {
+    // The system reports 0 bytes for this file, yet reading it gives more.
+    std::vector<std::uint8_t> out;
+    auto got = read_regular_file("/proc/self/status", UINT64_MAX, out);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_GT(*got, 0u);
+    EXPECT_EQ(as_text(out).rfind("Name:", 0), 0u);
+    std::vector<std::uint8_t> limited;
+    EXPECT_EQ(read_regular_file("/proc/self/status", 3, limited), 3u);
+}
+
 TEST(ReadOnlyFile, MissingFileCarriesTheSystemText) {
     const testing::TempDir dir;
     auto file = ReadOnlyFile::open(dir.path() / "absent");

@@ -33,7 +33,9 @@ constexpr double RATIO_LIMIT = 1.25;
 constexpr double ANON_LIMIT_MIB = 64;
 
 // Content like an application's: code-like bytes, zero padding, text,
-// UTF-16 strings, compressed (random) stretches and copies of earlier blocks.
+// UTF-16 strings, compressed (random) stretches and copies of earlier blocks,
+// mixed in runs of 4 to 64 KiB; every 64 MiB stretch favours one of them, so
+// the file also has large-scale structure to segment.
 void fill_piece(std::vector<std::uint8_t>& piece, std::uint64_t index,
                 const std::vector<std::uint8_t>& previous) {
     std::uint64_t state = quorbel::splitmix64(index * 0x9E37u + 1);
@@ -44,7 +46,8 @@ void fill_piece(std::vector<std::uint8_t>& piece, std::uint64_t index,
     while (at < piece.size()) {
         const std::size_t run = std::min<std::size_t>(piece.size() - at, 4096 + next() % 60000);
         std::uint8_t* out = piece.data() + at;
-        switch (next() % 6) {
+        const std::uint64_t dominant = index / 16 % 6;
+        switch ((next() & 1) ? dominant : next() % 6) {
             case 0:  // code-like: a small alphabet of opcodes and operands
                 for (std::size_t i = 0; i < run; ++i) {
                     const std::uint64_t r = next();

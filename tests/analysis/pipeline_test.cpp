@@ -85,6 +85,20 @@ TEST(AnalyzePath, ErrorTexts) {
     EXPECT_TRUE(recorder.reports.empty()) << "nothing is reported before the check";
 }
 
+TEST(AnalyzePath, FileThatCannotBeMappedIsReadWhole) {
+    // A kernel attribute file: reported as 4096 bytes, not mappable, and
+    // holding a few bytes of text.
+    const std::filesystem::path path = "/sys/devices/system/cpu/online";
+    auto file = platform::ReadOnlyFile::open(path);
+    if (!file || file->map()) GTEST_SKIP() << "needs a file the system cannot map";
+    std::vector<std::uint8_t> content;
+    ASSERT_TRUE(file->read_all(UINT64_MAX, content));
+    const auto genome = analyze_path(path, {});
+    ASSERT_TRUE(genome) << genome.error();
+    EXPECT_EQ(genome->length, content.size());
+    EXPECT_EQ(genome->sha256, sha256_digest(content));
+}
+
 TEST(AnalyzePath, OneByteFile) {
     const TempDir dir;
     const auto genome = analyze_path(dir.write("one.txt", "A"), {});

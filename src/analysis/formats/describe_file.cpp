@@ -47,11 +47,11 @@ FormatInfo describe_file(Bytes bytes, std::string_view source_name) {
 
     if (std::optional<FormatInfo> pe = describe_pe(bytes, ext)) return std::move(*pe);
 
-    // A Mach-O image the parser refuses is not tried as a universal binary;
-    // the magics differ, so testing in sequence keeps that order.
     if (starts_with(bytes, elf_magic)) {
         if (std::optional<FormatInfo> elf = describe_elf(bytes)) return std::move(*elf);
     }
+    // A Mach-O image the parser refuses goes on to the archive test, never
+    // to the universal one.
     if (is_macho(bytes)) {
         if (std::optional<FormatInfo> macho = describe_macho_file(bytes)) return std::move(*macho);
     } else if (is_universal(bytes)) {

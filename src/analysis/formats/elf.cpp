@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/formats/elf_constants.h"
+#include "analysis/formats/elf_parser.h"
 #include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {
@@ -71,22 +72,27 @@ void count_up(std::uint32_t& n) {
 
 }  // namespace
 
-std::vector<Library> spread_import_counts(const std::vector<std::string>& names,
-                                          std::uint32_t import_total, std::uint32_t divisor) {
-    const std::uint32_t each = std::max<std::uint32_t>(1, divisor == 0 ? import_total : import_total / divisor);
+std::vector<Library> spread_import_counts(const std::vector<std::string>& names, std::uint32_t import_total,
+                                          std::uint32_t divisor) {
+    const std::uint32_t each =
+        std::max<std::uint32_t>(1, divisor == 0 ? import_total : import_total / divisor);
     std::vector<Library> out;
     out.reserve(names.size());
     for (const std::string& name : names) out.push_back(Library{name, each});
     return out;
 }
 
+namespace {
+
 FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
-    FormatInfo info = new_format_info(
-        FileKind::Elf, std::string(image.is_64 ? "ELF 64-bit " : "ELF 32-bit ") + std::string(type_text(image)));
+    FormatInfo info =
+        new_format_info(FileKind::Elf, std::string(image.is_64 ? "ELF 64-bit " : "ELF 32-bit ") +
+                                           std::string(type_text(image)));
     info.architecture = architecture_name(image.machine);
 
-    info.regions.push_back(new_region_span("ELF header", RegionKind::Header, 0,
-                                           std::min<std::uint64_t>(length, std::max<std::uint64_t>(52, image.ehsize))));
+    info.regions.push_back(
+        new_region_span("ELF header", RegionKind::Header, 0,
+                        std::min<std::uint64_t>(length, std::max<std::uint64_t>(52, image.ehsize))));
     for (const ElfSection& s : image.sections) {
         if (s.type == SHT_NOBITS || s.size == 0 || s.offset == 0 || s.offset >= length) continue;
         info.regions.push_back(new_region_span(s.name.empty() ? "section" : s.name, section_kind(s), s.offset,
@@ -112,10 +118,13 @@ FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
             count_up(info.export_count);
         }
     }
-    const std::uint32_t needed = static_cast<std::uint32_t>(std::min<std::size_t>(image.needed.size(), UINT32_MAX));
+    const std::uint32_t needed =
+        static_cast<std::uint32_t>(std::min<std::size_t>(image.needed.size(), UINT32_MAX));
     info.libraries = spread_import_counts(image.needed, imports, std::max<std::uint32_t>(1, needed));
     return info;
 }
+
+}  // namespace
 
 std::optional<FormatInfo> describe_elf(Bytes bytes) {
     const std::expected<ElfImage, std::string> image = parse_elf(bytes);

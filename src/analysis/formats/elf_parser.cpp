@@ -22,12 +22,16 @@ bool table_in_file(Bytes bytes, std::uint64_t offset, std::uint64_t count, std::
 }
 
 // The NUL-terminated text at offset inside table, or nothing when it runs
-// past the table's end.
-std::optional<std::string> string_in(Bytes table, std::uint64_t offset) {
+// past the table's end. Every byte looked at is charged to budget, so many
+// names pointing at one long text cannot cost more than the budget allows.
+std::optional<std::string> string_in(Bytes table, std::uint64_t offset, std::uint64_t& budget) {
     const Bytes rest = tail(table, offset);
-    const auto nul = std::find(rest.begin(), rest.end(), std::uint8_t{0});
-    if (nul == rest.end()) return std::nullopt;
-    return decode_utf8_lossy(rest.first(static_cast<std::size_t>(nul - rest.begin())));
+    const Bytes window = rest.first(static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), budget)));
+    const auto nul = std::find(window.begin(), window.end(), std::uint8_t{0});
+    const auto length = static_cast<std::uint64_t>(nul - window.begin());
+    budget -= length;
+    if (nul == window.end()) return std::nullopt;
+    return decode_utf8_lossy(window.first(static_cast<std::size_t>(length)));
 }
 
 bool is_valid_utf8(Bytes text) {
@@ -73,6 +77,9 @@ private:
     Layout layout_;
     ElfImage image_;
     std::vector<std::uint32_t> name_offsets_;  // sh_name of each section, until named
+    // The name bytes that section and library names may take in all: a few
+    // times the input, far above what any real file needs.
+    std::uint64_t name_budget_ = 4 * static_cast<std::uint64_t>(bytes_.size()) + 4096;
 
     // What the dynamic section points at, as virtual addresses.
     struct Dynamic {
@@ -134,7 +141,7 @@ std::expected<void, std::string> Parser::name_sections(std::uint64_t shstrndx) {
     if (!names) return {};
     for (std::size_t i = 0; i < image_.sections.size(); ++i) {
         // A name that runs off its table is left empty: the table itself is sound.
-        image_.sections[i].name = string_in(*names, name_offsets_[i]).value_or(std::string());
+        image_.sections[i].name = string_in(*names, name_offsets_[i], name_budget_).value_or(std::string());
     }
     return {};
 }
@@ -234,7 +241,8 @@ std::expected<void, std::string> Parser::read_dynamic() {
     if (dynamic_.strtab) {
         const std::optional<std::uint64_t> offset = file_offset_of(*dynamic_.strtab);
         if (!offset) return refuse("dynamic string table is not in the file");
-        const std::uint64_t size = dynamic_.strsz.value_or(bytes_.size() - std::min<std::uint64_t>(*offset, bytes_.size()));
+        const std::uint64_t size =
+            dynamic_.strsz.value_or(bytes_.size() - std::min<std::uint64_t>(*offset, bytes_.size()));
         dynamic_.strings = slice(bytes_, *offset, size);
         if (!dynamic_.strings) return refuse("dynamic string table leaves the file");
     } else if (link) {
@@ -244,8 +252,11 @@ std::expected<void, std::string> Parser::read_dynamic() {
     if (!needed.empty() && !dynamic_.strings) return refuse("needed libraries have no string table");
     image_.needed.reserve(needed.size());
     for (std::uint64_t offset : needed) {
-        std::optional<std::string> name = string_in(*dynamic_.strings, offset);
-        if (!name) return refuse("needed library name leaves its string table");
+        std::optional<std::string> name = string_in(*dynamic_.strings, offset, name_budget_);
+        if (!name) {
+            return refuse(name_budget_ == 0 ? "names overrun the file"
+                                            : "needed library name leaves its string table");
+        }
         image_.needed.push_back(std::move(*name));
     }
     return {};
@@ -296,9 +307,11 @@ std::expected<std::uint64_t, std::string> Parser::hashed_symbol_count() const {
     (void)r.u32();  // bloom_shift
     r.skip(std::uint64_t{bloom_size} * layout_.word);
     const std::uint64_t buckets = r.offset();
-    if (!r.ok() || !table_in_file(bytes_, buckets, nbuckets, 4)) return refuse("symbol hash table leaves the file");
+    if (!r.ok() || !table_in_file(bytes_, buckets, nbuckets, 4))
+        return refuse("symbol hash table leaves the file");
     std::uint32_t last = 0;
-    for (std::uint32_t i = 0; i < nbuckets; ++i) last = std::max(last, *read_u32(buckets + std::uint64_t{i} * 4));
+    for (std::uint32_t i = 0; i < nbuckets; ++i)
+        last = std::max(last, *read_u32(buckets + std::uint64_t{i} * 4));
     if (last < symoffset) return symoffset;
     const std::uint64_t chains = buckets + std::uint64_t{nbuckets} * 4;
     // Every step reads one more word of the file, so the walk ends.
@@ -363,7 +376,8 @@ std::expected<ElfImage, std::string> Parser::run() {
     std::uint64_t shstrndx = r.u16();
     if (!r.ok()) return refuse("truncated ELF header");
 
-    if (auto ok = read_sections(shoff, shentsize, shnum, shstrndx, phnum); !ok) return std::unexpected(ok.error());
+    if (auto ok = read_sections(shoff, shentsize, shnum, shstrndx, phnum); !ok)
+        return std::unexpected(ok.error());
     if (auto ok = name_sections(shstrndx); !ok) return std::unexpected(ok.error());
     if (auto ok = read_segments(phoff, phentsize, phnum); !ok) return std::unexpected(ok.error());
     if (auto ok = read_dynamic(); !ok) return std::unexpected(ok.error());

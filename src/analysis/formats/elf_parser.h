@@ -48,8 +48,8 @@ struct ElfImage {
     std::uint64_t entry = 0;
     std::vector<ElfSection> sections;
     std::vector<ElfSegment> segments;
-    bool has_interpreter = false;       // a PT_INTERP holding NUL-terminated UTF-8
-    std::vector<std::string> needed;    // DT_NEEDED, in order
+    bool has_interpreter = false;     // a PT_INTERP holding NUL-terminated UTF-8
+    std::vector<std::string> needed;  // DT_NEEDED, in order
     std::vector<ElfSymbol> dynamic_symbols;
 };
 

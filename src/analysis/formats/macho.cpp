@@ -1,6 +1,7 @@
 #include "analysis/formats/macho.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "analysis/formats/macho_constants.h"
 #include "analysis/formats/readers.h"
@@ -46,14 +47,12 @@ bool is_zero_fill(std::uint32_t flags) {
 // Imports grouped by library file name, in order of first appearance.
 std::vector<Library> group_imports(const std::vector<MachOImport>& imports) {
     std::vector<Library> groups;
+    std::unordered_map<std::string_view, std::size_t> index;
     for (const MachOImport& imp : imports) {
-        const std::string_view name = short_name(imp.library);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Library& l) { return l.name == name; });
-        if (group == groups.end()) {
-            groups.push_back(Library{std::string(name), 0});
-            group = groups.end() - 1;
-        }
-        if (group->functions != UINT32_MAX) ++group->functions;
+        const auto [at, added] = index.try_emplace(short_name(imp.library), groups.size());
+        if (added) groups.push_back(Library{std::string(at->first), 0});
+        Library& group = groups[at->second];
+        if (group.functions != UINT32_MAX) ++group.functions;
     }
     return groups;
 }
@@ -89,8 +88,8 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
                        std::string(file_type_text(image.filetype));
 
     const std::uint64_t header = std::uint64_t{image.sizeofcmds} + (image.is_64 ? HEADER_64 : HEADER_32);
-    info.regions.push_back(new_region_span("Mach-O header", RegionKind::Header, slice_offset,
-                                           std::min(slice_size, header)));
+    info.regions.push_back(
+        new_region_span("Mach-O header", RegionKind::Header, slice_offset, std::min(slice_size, header)));
     // Offsets inside the image are below slice_size exactly when
     // slice_offset + offset lies before the slice's end.
     for (const MachOSegment& seg : image.segments) {
@@ -98,19 +97,21 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
         for (const MachOSection& s : seg.sections) {
             if (s.offset == 0 || s.size == 0 || is_zero_fill(s.flags) || s.offset >= slice_size) continue;
             info.regions.push_back(new_region_span(seg.segname + "," + s.sectname, section_kind(seg, s),
-                                                   slice_offset + s.offset, std::min(slice_size - s.offset, s.size)));
+                                                   slice_offset + s.offset,
+                                                   std::min(slice_size - s.offset, s.size)));
             listed = true;
         }
         if (listed || seg.filesize == 0 || seg.segname == "__PAGEZERO" || seg.fileoff >= slice_size) continue;
-        info.regions.push_back(new_region_span(seg.segname,
-                                               seg.segname == "__LINKEDIT" ? RegionKind::Debug : RegionKind::Data,
-                                               slice_offset + seg.fileoff, std::min(slice_size - seg.fileoff, seg.filesize)));
+        info.regions.push_back(
+            new_region_span(seg.segname, seg.segname == "__LINKEDIT" ? RegionKind::Debug : RegionKind::Data,
+                            slice_offset + seg.fileoff, std::min(slice_size - seg.fileoff, seg.filesize)));
     }
 
     if (image.entry != 0) {
         for (const MachOSegment& seg : image.segments) {
             if (seg.vmaddr <= image.entry && image.entry - seg.vmaddr < seg.filesize) {
-                const std::optional<std::uint64_t> in_file = checked_add(image.entry - seg.vmaddr, seg.fileoff);
+                const std::optional<std::uint64_t> in_file =
+                    checked_add(image.entry - seg.vmaddr, seg.fileoff);
                 if (in_file) info.entry_offset = checked_add(*in_file, slice_offset);
                 break;
             }
@@ -123,7 +124,8 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
         info.libraries = macho_library_names(image.libraries);
     }
     if (image.exports.listed()) {
-        info.export_count = static_cast<std::uint32_t>(std::min<std::size_t>(image.exports.items.size(), UINT32_MAX));
+        info.export_count =
+            static_cast<std::uint32_t>(std::min<std::size_t>(image.exports.items.size(), UINT32_MAX));
     }
 }
 

@@ -78,12 +78,12 @@ struct ThreadPc {
     bool wide;  // 64-bit registers
 };
 inline constexpr ThreadPc THREAD_PCS[] = {
-    {CPU_TYPE_X86, 1, 40, false},        // eip after eax..eflags
-    {CPU_TYPE_X86_64, 4, 128, true},     // rip after rax..r15
-    {CPU_TYPE_ARM, 1, 60, false},        // pc after r0..r12, sp, lr
-    {CPU_TYPE_ARM64, 6, 256, true},      // pc after x0..x28, fp, lr, sp
-    {CPU_TYPE_POWERPC, 1, 0, false},     // srr0 first
-    {CPU_TYPE_POWERPC64, 5, 0, true},    // srr0 first
+    {CPU_TYPE_X86, 1, 40, false},      // eip after eax..eflags
+    {CPU_TYPE_X86_64, 4, 128, true},   // rip after rax..r15
+    {CPU_TYPE_ARM, 1, 60, false},      // pc after r0..r12, sp, lr
+    {CPU_TYPE_ARM64, 6, 256, true},    // pc after x0..x28, fp, lr, sp
+    {CPU_TYPE_POWERPC, 1, 0, false},   // srr0 first
+    {CPU_TYPE_POWERPC64, 5, 0, true},  // srr0 first
 };
 
 // Library ordinals with a special meaning.
@@ -122,7 +122,7 @@ inline constexpr std::uint32_t DYLD_CHAINED_IMPORT_ADDEND64 = 3;
 // export trie may nest, how many binds one image may list, and how many name
 // bytes the import or export list may hold in all.
 inline constexpr std::uint32_t MAX_TRIE_DEPTH = 128;
-inline constexpr std::uint64_t MAX_BINDS = 1u << 20;
-inline constexpr std::uint64_t MAX_NAME_BYTES = 64u << 20;
+inline constexpr std::uint64_t MAX_BINDS = 1u << 18;
+inline constexpr std::uint64_t MAX_NAME_BYTES = 16u << 20;
 
 }  // namespace quorbel::analysis::macho

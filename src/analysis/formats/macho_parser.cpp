@@ -94,12 +94,14 @@ struct DyldInfo {
 
 class Parser {
 public:
-    Parser(Bytes image, bool is_64, bool big_endian) : image_(image), is_64_(is_64), big_endian_(big_endian) {}
+    Parser(Bytes image, bool is_64, bool big_endian)
+        : image_(image), is_64_(is_64), big_endian_(big_endian) {}
     std::expected<MachOImage, std::string> run();
 
 private:
     ByteReader at(std::uint64_t offset) const { return ByteReader(image_, offset, big_endian_); }
-    std::expected<void, std::string> read_command(std::uint32_t cmd, std::uint64_t offset, std::uint64_t size);
+    std::expected<void, std::string> read_command(std::uint32_t cmd, std::uint64_t offset,
+                                                  std::uint64_t size);
     std::expected<void, std::string> read_segment(std::uint64_t offset, std::uint64_t size);
     std::expected<void, std::string> read_dylib(std::uint64_t offset, std::uint64_t size);
     void read_thread(std::uint64_t offset, std::uint64_t size);
@@ -194,7 +196,8 @@ void Parser::read_thread(std::uint64_t offset, std::uint64_t size) {
     }
 }
 
-std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::uint64_t offset, std::uint64_t size) {
+std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::uint64_t offset,
+                                                      std::uint64_t size) {
     auto range = [&](std::uint64_t field) {
         ByteReader r = at(offset + field);
         Range out;
@@ -211,8 +214,7 @@ std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::ui
         case LC_LOAD_WEAK_DYLIB:
         case LC_REEXPORT_DYLIB:
         case LC_LAZY_LOAD_DYLIB:
-        case LC_LOAD_UPWARD_DYLIB:
-            return read_dylib(offset, size);
+        case LC_LOAD_UPWARD_DYLIB: return read_dylib(offset, size);
         case LC_MAIN:
             if (size >= ENTRY_POINT_COMMAND && !main_entryoff_) main_entryoff_ = at(offset + 8).u64();
             return {};
@@ -230,8 +232,7 @@ std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::ui
         case LC_DYLD_CHAINED_FIXUPS:
             if (size >= LINKEDIT_DATA_COMMAND && !chained_fixups_) chained_fixups_ = range(8);
             return {};
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -363,6 +364,7 @@ std::expected<std::vector<MachOImport>, std::string> Parser::read_chained_import
     }
     if (!in_bounds(*blob, imports_offset, std::uint64_t{imports_count} * entry))
         return fail("import table leaves the chained fixups");
+    if (imports_count > MAX_BINDS) return fail("too many binds");
     const Bytes names = tail(*blob, symbols_offset);
     std::vector<MachOImport> out;
     out.reserve(imports_count);
@@ -419,7 +421,8 @@ private:
         if (!terminal || *terminal > trie_.size() - s.offset()) return fail("export trie leaves its bounds");
         const std::uint64_t children = s.offset() + *terminal;
         if (*terminal != 0) {
-            const std::optional<std::uint64_t> flags = Stream(trie_.first(static_cast<std::size_t>(children)), s.offset()).uleb();
+            const std::optional<std::uint64_t> flags =
+                Stream(trie_.first(static_cast<std::size_t>(children)), s.offset()).uleb();
             if (!flags) return fail("export trie leaves its bounds");
             name_bytes_ += name_.size();
             if (name_bytes_ > MAX_NAME_BYTES) return fail("export trie names too many symbols");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "common/utf8.h"
 
@@ -30,12 +31,17 @@ std::vector<RegionSpan> cover(std::vector<RegionSpan> spans, Bytes bytes) {
     const std::uint64_t gap_limit = std::max<std::uint64_t>(length / 400, 512);
     std::erase_if(spans, [&](const RegionSpan& s) { return s.size == 0 || s.offset >= length; });
     for (RegionSpan& s : spans) s.size = std::min(s.size, length - s.offset);
-    std::stable_sort(spans.begin(), spans.end(),
-                     [](const RegionSpan& a, const RegionSpan& b) { return a.offset < b.offset; });
+    // By offset, spans of equal offset in their input order.
+    std::vector<std::size_t> order(spans.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return spans[a].offset != spans[b].offset ? spans[a].offset < spans[b].offset : a < b;
+    });
 
     std::vector<RegionSpan> out;
     std::uint64_t cursor = 0;
-    for (RegionSpan& s : spans) {
+    for (std::size_t index : order) {
+        RegionSpan& s = spans[index];
         if (s.offset < cursor) {
             if (end_of(s) <= cursor) continue;  // already covered
             s.size = end_of(s) - cursor;

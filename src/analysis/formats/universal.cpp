@@ -47,7 +47,8 @@ std::optional<FormatInfo> describe_universal(Bytes bytes) {
         if (!info.architecture.empty()) info.architecture += " + ";
         info.architecture += name;
         const std::uint64_t size = std::min<std::uint64_t>(arch.size, length - arch.offset);
-        info.regions.push_back(new_region_span(std::string(name) + " slice", RegionKind::Code, arch.offset, size));
+        info.regions.push_back(
+            new_region_span(std::string(name) + " slice", RegionKind::Code, arch.offset, size));
         if (!chosen || size > chosen_size) {
             chosen = arch;
             chosen_size = size;
@@ -55,7 +56,8 @@ std::optional<FormatInfo> describe_universal(Bytes bytes) {
     }
     if (!chosen) return info;
 
-    const std::expected<MachOImage, std::string> image = parse_macho(*slice(bytes, chosen->offset, chosen_size));
+    const std::expected<MachOImage, std::string> image =
+        parse_macho(*slice(bytes, chosen->offset, chosen_size));
     if (!image) return info;
     FormatInfo slice_info = new_format_info(FileKind::MachO, "");
     describe_macho(slice_info, *image, chosen->offset, chosen_size);

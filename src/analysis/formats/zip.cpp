@@ -3,6 +3,7 @@
 // stub (self-extractors) without their offsets adjusted, so offsets are
 // corrected by how far the directory really lies from where it claims to be.
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,20 @@ struct ZipEntry {
     std::uint64_t offset = 0;  // local header, after the prefix correction
     std::uint16_t method = 0;
 };
+
+// Orders entries by offset, keeping directory order among equal offsets. The
+// directory position breaks ties, so a plain sort is stable here.
+void sort_by_offset(std::vector<ZipEntry>& entries) {
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+        return entries[a].offset != entries[b].offset ? entries[a].offset < entries[b].offset : a < b;
+    });
+    std::vector<ZipEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
 
 // Where the end records say the central directory is, and where it ends in
 // the input: at the end record, or at the ZIP64 end record when there is one.
@@ -165,7 +180,7 @@ std::optional<FormatInfo> describe_zip(Bytes bytes, std::string_view ext) {
     FormatInfo info = new_format_info(FileKind::Zip,
                                       package_description(names, ext, stub_is_executable));
 
-    std::ranges::stable_sort(*entries, {}, &ZipEntry::offset);
+    sort_by_offset(*entries);
     const std::uint64_t first = entries->empty() ? c : entries->front().offset;
     if (const std::uint64_t stub_end = std::min(c, first); stub_end > 0) {
         info.regions.push_back(new_region_span(

@@ -40,15 +40,17 @@ void add_byte_counts(Bytes bytes, Counts& out) {
                 t[0][a & 0xff] += 16;
                 continue;
             }
-            for (std::uint64_t w : {a, b}) {
-                ++t[0][w & 0xff];
-                ++t[1][(w >> 8) & 0xff];
-                ++t[2][(w >> 16) & 0xff];
-                ++t[3][(w >> 24) & 0xff];
-                ++t[4][(w >> 32) & 0xff];
-                ++t[5][(w >> 40) & 0xff];
-                ++t[6][(w >> 48) & 0xff];
-                ++t[7][w >> 56];
+            // Indexing the bytes in memory is cheaper than shifting them out of a word.
+            const std::uint8_t* q = p + i;
+            for (std::size_t k = 0; k < 16; k += 8) {
+                ++t[0][q[k]];
+                ++t[1][q[k + 1]];
+                ++t[2][q[k + 2]];
+                ++t[3][q[k + 3]];
+                ++t[4][q[k + 4]];
+                ++t[5][q[k + 5]];
+                ++t[6][q[k + 6]];
+                ++t[7][q[k + 7]];
             }
         }
         for (; i < len; ++i) ++t[0][p[i]];

@@ -2,6 +2,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,10 @@ constexpr std::uint64_t SAMPLE_TARGET = 700000;
 constexpr std::size_t MAX_WORKING_RUNS = 3000000;
 constexpr std::uint64_t MIN_RUN = 48;
 constexpr std::size_t MAX_RUNS = 6000;
-constexpr std::uint64_t ROLL_PIECE = 4u << 20;
+constexpr std::uint64_t ROLL_PIECE = 1u << 20;
+// Windows hashed per parallel batch: bounds the samples held at once even
+// when crafted content gets most windows sampled.
+constexpr std::uint64_t ROLL_BATCH = 64 * ROLL_PIECE;
 
 constexpr std::array<std::uint64_t, 256> BYTE_HASH = [] {
     std::array<std::uint64_t, 256> t{};
@@ -64,7 +68,8 @@ struct WorkingRun {
     std::uint64_t end;
 };
 
-// The sampled windows with at least seven distinct bytes, in window order.
+// The sampled windows among begin..end with at least seven distinct bytes,
+// in window order.
 // Whether a window is sampled depends on its own bytes only, so the windows
 // are hashed in parallel pieces, each rolling on from a hash computed afresh.
 // Whether the top shift bits of splitmix64(h) are all zero, for shift up to
@@ -77,14 +82,14 @@ bool sampled(std::uint64_t h, std::uint64_t most) {
     return z <= most;
 }
 
-std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t windows, int shift) {
+std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, std::uint64_t end, int shift) {
     const std::uint64_t most = shift == 0 ? UINT64_MAX : (std::uint64_t{1} << (64 - shift)) - 1;
-    const std::size_t pieces = static_cast<std::size_t>((windows + ROLL_PIECE - 1) / ROLL_PIECE);
+    const std::size_t pieces = static_cast<std::size_t>((end - begin + ROLL_PIECE - 1) / ROLL_PIECE);
     std::vector<std::vector<Sample>> found(pieces);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 1), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            const std::uint64_t first = k * ROLL_PIECE;
-            const std::uint64_t last = std::min(windows, first + ROLL_PIECE);
+            const std::uint64_t first = begin + k * ROLL_PIECE;
+            const std::uint64_t last = std::min(end, first + ROLL_PIECE);
             std::vector<Sample>& out = found[k];
             std::uint64_t h = window_hash(b + first);
             for (std::uint64_t i = first;; ++i) {
@@ -105,15 +110,13 @@ std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t windows,
 }  // namespace
 
 std::optional<std::uint32_t> insert_position(PositionMap& map, std::uint64_t hash, std::uint32_t start) {
-    const auto [it, inserted] = map.try_emplace(hash, start);
+    auto [stored, inserted] = map.try_emplace(hash, start);
     if (inserted) return std::nullopt;
-    const std::uint32_t previous = it->second;
-    it->second = start;
-    return previous;
+    return std::exchange(stored, start);
 }
 
 void insert_run_index(RunIndexMap& map, std::uint64_t distance, std::uint64_t index) {
-    map.insert_or_assign(distance, index);
+    map.try_emplace(distance, index).first = index;
 }
 
 RecurringSequences find_recurring_sequences(Bytes bytes) {
@@ -129,18 +132,30 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
     positions.reserve(static_cast<std::size_t>((n >> shift) + 16));
     RunIndexMap by_distance;
     std::vector<WorkingRun> runs;
-    for (const Sample& s : sample_windows(b, n - WINDOW + 1, shift)) {
-        const std::uint64_t i = s.start;
-        const std::optional<std::uint32_t> prev = insert_position(positions, s.hash, s.start);
-        if (!prev || i < std::uint64_t{*prev} + WINDOW || std::memcmp(b + *prev, b + i, WINDOW) != 0) continue;
-        const std::uint64_t d = i - *prev;
-        const auto at = by_distance.find(d);
-        if (at != by_distance.end() && runs[at->second].end + 6 * step + WINDOW >= i) {
-            runs[at->second].end = i + WINDOW;
-        } else if (runs.size() < MAX_WORKING_RUNS) {
-            runs.push_back({*prev, i, i + WINDOW});
-            insert_run_index(by_distance, d, runs.size() - 1);
+    const std::uint64_t windows = n - WINDOW + 1;
+    // The pool hashes the next batch while this thread links the current one.
+    std::vector<Sample> current = sample_windows(b, 0, std::min(windows, ROLL_BATCH), shift);
+    for (std::uint64_t batch = ROLL_BATCH;; batch += ROLL_BATCH) {
+        std::vector<Sample> next;
+        tbb::task_group hashing;
+        if (batch < windows)
+            hashing.run([&] { next = sample_windows(b, batch, std::min(windows, batch + ROLL_BATCH), shift); });
+        for (const Sample& s : current) {
+            const std::uint64_t i = s.start;
+            const std::optional<std::uint32_t> prev = insert_position(positions, s.hash, s.start);
+            if (!prev || i < std::uint64_t{*prev} + WINDOW || std::memcmp(b + *prev, b + i, WINDOW) != 0) continue;
+            const std::uint64_t d = i - *prev;
+            const std::uint64_t* at = by_distance.find(d);
+            if (at && runs[*at].end + 6 * step + WINDOW >= i) {
+                runs[*at].end = i + WINDOW;
+            } else if (runs.size() < MAX_WORKING_RUNS) {
+                runs.push_back({*prev, i, i + WINDOW});
+                insert_run_index(by_distance, d, runs.size() - 1);
+            }
         }
+        hashing.wait();
+        if (batch >= windows) break;
+        current = std::move(next);
     }
 
     std::uint64_t covered = 0;

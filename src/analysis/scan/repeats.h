@@ -4,7 +4,7 @@
 // window with the same hash; verified matches at one distance grow into runs.
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/genome.h"
@@ -17,10 +17,69 @@ struct SplitMixHasher {
     std::size_t operator()(std::uint64_t key) const noexcept { return static_cast<std::size_t>(splitmix64(key)); }
 };
 
+// A map from u64 keys, open addressing with linear probing over slots
+// chosen by SplitMixHasher; kept at most half full. The scan makes one
+// probe per sampled window, so a flat table beats a node per entry.
+template <typename Value>
+class SplitMixMap {
+public:
+    SplitMixMap() { rebuild(16); }
+
+    void reserve(std::size_t entries) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * entries) capacity *= 2;
+        if (capacity > slots_.size()) rebuild(capacity);
+    }
+
+    // The value stored under key, inserting value first when there is none.
+    std::pair<Value&, bool> try_emplace(std::uint64_t key, Value value) {
+        if (2 * (size_ + 1) > slots_.size()) rebuild(2 * slots_.size());
+        Slot& slot = probe(key);
+        const bool inserted = !slot.used;
+        if (inserted) {
+            slot = Slot{key, value, true};
+            ++size_;
+        }
+        return {slot.value, inserted};
+    }
+
+    Value* find(std::uint64_t key) {
+        Slot& slot = probe(key);
+        return slot.used ? &slot.value : nullptr;
+    }
+
+    std::size_t size() const { return size_; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        Value value{};
+        bool used = false;
+    };
+
+    // The slot holding key, or the empty slot where it belongs.
+    Slot& probe(std::uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = SplitMixHasher{}(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.used || slot.key == key) return slot;
+        }
+    }
+
+    void rebuild(std::size_t capacity) {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+        for (const Slot& slot : old)
+            if (slot.used) probe(slot.key) = slot;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
 // Window hash -> the latest sampled window start with that hash.
-using PositionMap = std::unordered_map<std::uint64_t, std::uint32_t, SplitMixHasher>;
+using PositionMap = SplitMixMap<std::uint32_t>;
 // Distance -> index of the latest run at that distance.
-using RunIndexMap = std::unordered_map<std::uint64_t, std::uint64_t, SplitMixHasher>;
+using RunIndexMap = SplitMixMap<std::uint64_t>;
 
 struct RecurringSequences {
     std::vector<RepeatRun> runs;  // at most 6000, longest first

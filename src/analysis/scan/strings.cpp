@@ -395,10 +395,10 @@ StringScan extract_strings(Bytes bytes, std::uint64_t min_piece) {
                           }
                       });
     for (std::uint64_t c : counts) scan.string_count += c;
+    // Each slot holds offsets of its own 480th of the input, so slot order is
+    // already offset order.
     std::span<StringCandidate> remaining(table);
     while (std::optional<FoundString> s = next_clean_string(remaining)) scan.strings.push_back(std::move(*s));
-    std::stable_sort(scan.strings.begin(), scan.strings.end(),
-                     [](const FoundString& a, const FoundString& b) { return a.offset < b.offset; });
     return scan;
 }
 

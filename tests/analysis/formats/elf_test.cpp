@@ -1,3 +1,5 @@
+#include "analysis/formats/elf.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "analysis/formats/builders/elf_builder.h"
-#include "analysis/formats/elf.h"
 #include "analysis/formats/elf_parser.h"
 #include "analysis/formats/readers.h"
 
@@ -49,14 +50,21 @@ ElfBuilder shared_object(bool is_64 = true, bool big_endian = false) {
         {.name = ".comment", .data = some},
         {.name = "", .flags = 0x2, .data = some},
         {.name = ".dynstr", .type = 3, .flags = 0x2, .addr = STRTAB_ADDR, .data = dynstr.bytes},
-        {.name = ".dynsym", .type = 11, .flags = 0x2, .data = b.symbols(syms), .link = 8,
+        {.name = ".dynsym",
+         .type = 11,
+         .flags = 0x2,
+         .data = b.symbols(syms),
+         .link = 8,
          .entsize = is_64 ? 24u : 16u},
-        {.name = ".dynamic", .type = 6, .flags = 0x3,
+        {.name = ".dynamic",
+         .type = 6,
+         .flags = 0x3,
          .data = b.dynamic({{1, foo}, {1, bar}, {5, STRTAB_ADDR}, {10, dynstr.bytes.size()}, {0, 0}}),
          .link = 8},
     };
     b.entry = 0x1004;
-    b.segments = {{.type = 1, .flags = 5, .section = 1}, {.type = 1, .flags = 4, .section = 8},
+    b.segments = {{.type = 1, .flags = 5, .section = 1},
+                  {.type = 1, .flags = 4, .section = 8},
                   {.type = 2, .flags = 6, .section = 10}};
     return b;
 }
@@ -129,8 +137,8 @@ TEST(ElfReader, InterpreterMakesASharedObjectAnExecutable) {
     };
     const std::vector<Case> cases{
         {std::string("/lib/ld.so\0", 11), "ELF 64-bit PIE executable"},
-        {"/lib/ld.so", "ELF 64-bit shared library"},                        // no terminating NUL
-        {std::string("\xff\xfe\0", 3), "ELF 64-bit shared library"},        // not text
+        {"/lib/ld.so", "ELF 64-bit shared library"},                  // no terminating NUL
+        {std::string("\xff\xfe\0", 3), "ELF 64-bit shared library"},  // not text
     };
     for (const Case& c : cases) {
         ElfBuilder b = shared_object();
@@ -188,12 +196,18 @@ TEST(ElfReader, StrippedFileShowsLoadSegmentsAndCountsSymbolsThroughHashTables) 
             {.flags = 2, .addr = 0x2000, .data = strings.bytes},
             {.flags = 2, .addr = 0x3000, .data = b.symbols(syms)},
             {.flags = 2, .addr = 0x4000, .data = hash},
-            {.flags = 3, .addr = 0x5000,
-             .data = b.dynamic({{1, lib}, {5, 0x2000}, {10, strings.bytes.size()}, {6, 0x3000},
-                                {gnu ? 0x6FFFFEF5u : 4u, 0x4000}, {0, 0}})},
+            {.flags = 3,
+             .addr = 0x5000,
+             .data = b.dynamic({{1, lib},
+                                {5, 0x2000},
+                                {10, strings.bytes.size()},
+                                {6, 0x3000},
+                                {gnu ? 0x6FFFFEF5u : 4u, 0x4000},
+                                {0, 0}})},
         };
-        b.segments = {{.flags = 5, .section = 1}, {.flags = 4, .section = 2}, {.flags = 4, .section = 3},
-                      {.flags = 4, .section = 4}, {.flags = 6, .section = 5}, {.flags = 6, .vaddr = 0x9000},
+        b.segments = {{.flags = 5, .section = 1},           {.flags = 4, .section = 2},
+                      {.flags = 4, .section = 3},           {.flags = 4, .section = 4},
+                      {.flags = 6, .section = 5},           {.flags = 6, .vaddr = 0x9000},
                       {.type = 2, .flags = 6, .section = 5}};
         b.entry = 0x1010;
         const std::uint64_t text_offset = parse_elf(b.build())->sections[1].offset;
@@ -266,30 +280,54 @@ TEST(ElfParser, RefusesFilesWithUnreadableTables) {
     };
     const auto none = [](std::vector<std::uint8_t>&) {};
     const std::vector<Case> cases{
-        {"short header", "truncated ELF header", [](ElfBuilder&) {}, [](std::vector<std::uint8_t>& f) { f.resize(40); }},
-        {"bad class", "invalid ELF class", [](ElfBuilder&) {}, [](std::vector<std::uint8_t>& f) { f[4] = 3; }},
-        {"bad data byte", "invalid ELF data encoding", [](ElfBuilder&) {}, [](std::vector<std::uint8_t>& f) { f[5] = 0; }},
-        {"program headers past the end", "program header table leaves the file", [](ElfBuilder& b) { b.phoff = 1 << 20; }, none},
-        {"program header table cut off", "program header table leaves the file", [](ElfBuilder& b) { b.phnum = 4000; }, none},
+        {"short header", "truncated ELF header", [](ElfBuilder&) {},
+         [](std::vector<std::uint8_t>& f) { f.resize(40); }},
+        {"bad class", "invalid ELF class", [](ElfBuilder&) {},
+         [](std::vector<std::uint8_t>& f) { f[4] = 3; }},
+        {"bad data byte", "invalid ELF data encoding", [](ElfBuilder&) {},
+         [](std::vector<std::uint8_t>& f) { f[5] = 0; }},
+        {"program headers past the end", "program header table leaves the file",
+         [](ElfBuilder& b) { b.phoff = 1 << 20; }, none},
+        {"program header table cut off", "program header table leaves the file",
+         [](ElfBuilder& b) { b.phnum = 4000; }, none},
         {"program header size", "invalid program header size", [](ElfBuilder& b) { b.phentsize = 40; }, none},
-        {"section headers past the end", "section header table leaves the file", [](ElfBuilder& b) { b.shoff = UINT64_MAX - 8; }, none},
+        {"section headers past the end", "section header table leaves the file",
+         [](ElfBuilder& b) { b.shoff = UINT64_MAX - 8; }, none},
         {"section header size", "invalid section header size", [](ElfBuilder& b) { b.shentsize = 32; }, none},
-        {"section count from section 0", "section header table leaves the file", [](ElfBuilder& b) { b.shnum = 0; b.null_section.size = 1u << 31; }, none},
-        {"name table index", "section-name table index names no section", [](ElfBuilder& b) { b.shstrndx = 12; }, none},
-        {"name table outside", "section-name table leaves the file", [](ElfBuilder& b) { b.sections[5].offset = 1 << 20; b.shstrndx = 6; }, none},
+        {"section count from section 0", "section header table leaves the file",
+         [](ElfBuilder& b) {
+             b.shnum = 0;
+             b.null_section.size = 1u << 31;
+         },
+         none},
+        {"name table index", "section-name table index names no section",
+         [](ElfBuilder& b) { b.shstrndx = 12; }, none},
+        {"name table outside", "section-name table leaves the file",
+         [](ElfBuilder& b) {
+             b.sections[5].offset = 1 << 20;
+             b.shstrndx = 6;
+         },
+         none},
         {"dynamic segment outside", "dynamic segment leaves the file",
          [](ElfBuilder& b) { b.segments[2] = {.type = 2, .offset = 0x100, .filesz = 1 << 20}; }, none},
-        {"dynamic symbols outside", "dynamic symbol table leaves the file", [](ElfBuilder& b) { b.sections[8].offset = 1 << 20; }, none},
-        {"dynamic symbol size", "invalid dynamic symbol size", [](ElfBuilder& b) { b.sections[8].entsize = 16; }, none},
-        {"symbol string table names no section", "dynamic symbol string table leaves the file", [](ElfBuilder& b) { b.sections[8].link = 40; }, none},
-        {"string table unmapped", "dynamic string table is not in the file", [](ElfBuilder& b) { b.segments.erase(b.segments.begin() + 1); }, none},
+        {"dynamic symbols outside", "dynamic symbol table leaves the file",
+         [](ElfBuilder& b) { b.sections[8].offset = 1 << 20; }, none},
+        {"dynamic symbol size", "invalid dynamic symbol size",
+         [](ElfBuilder& b) { b.sections[8].entsize = 16; }, none},
+        {"symbol string table names no section", "dynamic symbol string table leaves the file",
+         [](ElfBuilder& b) { b.sections[8].link = 40; }, none},
+        {"string table unmapped", "dynamic string table is not in the file",
+         [](ElfBuilder& b) { b.segments.erase(b.segments.begin() + 1); }, none},
         {"string table longer than the file", "dynamic string table leaves the file",
          [](ElfBuilder& b) {
              b.sections[9].data = b.dynamic({{1, 1}, {5, STRTAB_ADDR}, {10, 1 << 20}, {0, 0}});
          },
          none},
         {"needed name outside its table", "needed library name leaves its string table",
-         [](ElfBuilder& b) { b.sections[9].data = b.dynamic({{1, 4000}, {5, STRTAB_ADDR}, {0, 0}}); }, none},
+         [](ElfBuilder& b) {
+             b.sections[9].data = b.dynamic({{1, 4000}, {5, STRTAB_ADDR}, {0, 0}});
+         },
+         none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,6 +356,35 @@ TEST(ElfParser, SectionNameOutsideItsTableIsEmpty) {
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->sections[1].name, "");
     EXPECT_EQ(describe_elf(file)->regions[1].name, "section");
+}
+
+// Names that all point at one long text must not multiply it without bound.
+TEST(ElfParser, NamesCannotOutgrowTheFile) {
+    const std::string long_name(2000, 'n');
+    ElfBuilder b;
+    b.sections.push_back({.name = long_name, .flags = 2, .data = {1, 2, 3}});
+    for (int i = 0; i < 1000; ++i) b.sections.push_back({.flags = 2});
+    std::vector<std::uint8_t> file = b.build();
+    const std::uint64_t shoff = file.size() - 1003 * 64;  // null, long, 1000 nameless, .shstrtab
+    for (std::uint64_t i = 2; i <= 1001; ++i) b.put_at(file, shoff + i * 64, 1, 4);  // all at the long name
+    const std::expected<ElfImage, std::string> image = parse_elf(file);
+    ASSERT_TRUE(image);
+    std::uint64_t total = 0;
+    for (const ElfSection& s : image->sections) total += s.name.size();
+    EXPECT_LE(total, 4 * file.size() + 4096);
+    EXPECT_TRUE(image->sections[1].name == long_name);
+    EXPECT_TRUE(image->sections[2].name == long_name);  // the first copies fit the budget
+
+    ElfBuilder d = shared_object();
+    ElfBuilder::Strings strings;
+    strings.add(long_name);
+    d.sections[7].data = strings.bytes;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> tags(2000, {1, 1});
+    tags.insert(tags.end(), {{5, STRTAB_ADDR}, {10, strings.bytes.size()}, {0, 0}});
+    d.sections[9].data = d.dynamic(tags);
+    const std::expected<ElfImage, std::string> refused = parse_elf(d.build());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "names overrun the file");
 }
 
 TEST(ElfReader, SpreadImportCounts) {
@@ -355,7 +422,8 @@ TEST(ElfReaderOnThisMachine, ListExecutable) {
 
     const std::optional<FormatInfo> info = describe_elf(file);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->description, sizeof(void*) == 8 ? "ELF 64-bit PIE executable" : "ELF 32-bit PIE executable");
+    EXPECT_EQ(info->description,
+              sizeof(void*) == 8 ? "ELF 64-bit PIE executable" : "ELF 32-bit PIE executable");
     if (const char* arch = expected_architecture()) {
         EXPECT_EQ(info->architecture, arch);
     }
@@ -363,6 +431,25 @@ TEST(ElfReaderOnThisMachine, ListExecutable) {
     EXPECT_LT(*info->entry_offset, file.size());
     EXPECT_EQ(info->libraries.size(), image->needed.size());
     for (const Library& lib : info->libraries) EXPECT_GE(lib.functions, 1u);
+}
+
+// With its section headers cut away, the same file yields the same needed
+// libraries and, through its hash table, the same dynamic symbols.
+TEST(ElfReaderOnThisMachine, ListExecutableWithoutSectionHeaders) {
+    std::vector<std::uint8_t> file = read_file("/bin/ls");
+    if (file.empty()) GTEST_SKIP() << "/bin/ls is missing";
+    const std::expected<ElfImage, std::string> image = parse_elf(file);
+    ASSERT_TRUE(image);
+    if (!image->is_64 || image->big_endian)
+        GTEST_SKIP() << "the patch below assumes a 64-bit little-endian file";
+    std::fill(file.begin() + 0x28, file.begin() + 0x30, 0);  // e_shoff
+    std::fill(file.begin() + 0x3C, file.begin() + 0x40, 0);  // e_shnum, e_shstrndx
+    const std::expected<ElfImage, std::string> stripped = parse_elf(file);
+    ASSERT_TRUE(stripped) << stripped.error();
+    EXPECT_TRUE(stripped->sections.empty());
+    EXPECT_EQ(stripped->needed, image->needed);
+    EXPECT_EQ(stripped->dynamic_symbols.size(), image->dynamic_symbols.size());
+    EXPECT_EQ(describe_elf(file)->regions[1].name, "LOAD segment");
 }
 
 // The C++ runtime the test itself links: a shared library without interpreter.
@@ -380,7 +467,8 @@ TEST(ElfReaderOnThisMachine, RuntimeLibrary) {
     EXPECT_TRUE(contains(section_names(*image), ".gnu.hash"));
     const std::optional<FormatInfo> info = describe_elf(file);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->description, sizeof(void*) == 8 ? "ELF 64-bit shared library" : "ELF 32-bit shared library");
+    EXPECT_EQ(info->description,
+              sizeof(void*) == 8 ? "ELF 64-bit shared library" : "ELF 32-bit shared library");
     EXPECT_GT(info->export_count, 1000u);
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <bitset>
 #include <numeric>
+#include <tuple>
+#include <unordered_map>
 
 #include "analysis/scan/repeats.h"
 #include "analysis/scan/scan_fixtures.h"
@@ -26,7 +31,14 @@ TEST(RecurringSequences, MapsKeepTheLatestEntry) {
     RunIndexMap runs;
     insert_run_index(runs, 64, 1);
     insert_run_index(runs, 64, 5);
-    EXPECT_EQ(runs.at(64), 5u);
+    ASSERT_NE(runs.find(64), nullptr);
+    EXPECT_EQ(*runs.find(64), 5u);
+    EXPECT_EQ(runs.find(65), nullptr);
+    // Growing far past its first capacity keeps every entry.
+    PositionMap grown;
+    for (std::uint32_t k = 0; k < 5000; ++k) EXPECT_EQ(insert_position(grown, k * 0x10000, k), std::nullopt);
+    for (std::uint32_t k = 0; k < 5000; ++k) ASSERT_EQ(insert_position(grown, k * 0x10000, k + 1), k);
+    EXPECT_EQ(grown.size(), 5000u);
     EXPECT_EQ(SplitMixHasher{}(3), splitmix64(3));
 }
 
@@ -80,6 +92,78 @@ TEST(RecurringSequences, LongerRunsFirst) {
     ASSERT_EQ(r.runs.size(), 2u);
     EXPECT_EQ(r.runs[0], (RepeatRun{164, 628, 300}));
     EXPECT_EQ(r.runs[1], (RepeatRun{0, 464, 100}));
+}
+
+// The scan as one sequential pass with one rolling hash, straight from its
+// definition: the oracle for the scan hashed in parallel pieces.
+RecurringSequences reference_scan(Bytes bytes) {
+    RecurringSequences out;
+    if (bytes.size() < 128) return out;
+    const std::uint64_t n = std::min<std::uint64_t>(bytes.size(), 256u << 20);
+    int e = 0;
+    while ((n >> e) > 700000) ++e;
+    std::uint64_t table[256];
+    for (std::uint64_t b = 0; b < 256; ++b) table[b] = splitmix64(b ^ 0xb1a72026);
+    std::uint64_t h = 0;
+    for (int k = 0; k < 32; ++k) h ^= std::rotl(table[bytes[static_cast<std::size_t>(k)]], 31 - k);
+    std::unordered_map<std::uint64_t, std::uint64_t> positions;
+    std::unordered_map<std::uint64_t, std::size_t> by_distance;
+    struct Run { std::uint64_t source, offset, end; };
+    std::vector<Run> runs;
+    for (std::uint64_t i = 0; i + 32 <= n; ++i) {
+        const bool sampled = e == 0 || (splitmix64(h) >> (64 - e)) == 0;
+        std::bitset<256> seen;
+        for (std::uint64_t k = 0; sampled && k < 32; ++k) seen.set(bytes[i + k]);
+        if (sampled && seen.count() >= 7) {
+            const auto found = positions.find(h);
+            if (found != positions.end()) {
+                const std::uint64_t prev = found->second;
+                if (i >= prev + 32 && std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(prev), bytes.begin() + static_cast<std::ptrdiff_t>(prev + 32), bytes.begin() + static_cast<std::ptrdiff_t>(i))) {
+                    const std::uint64_t d = i - prev;
+                    if (by_distance.contains(d) && runs[by_distance[d]].end + 6 * (std::uint64_t{1} << e) + 32 >= i) {
+                        runs[by_distance[d]].end = i + 32;
+                    } else {
+                        runs.push_back({prev, i, i + 32});
+                        by_distance[d] = runs.size() - 1;
+                    }
+                }
+            }
+            positions[h] = i;
+        }
+        if (i + 32 < n) h = std::rotl(h, 1) ^ std::rotl(table[bytes[i]], 32) ^ table[bytes[i + 32]];
+    }
+    std::uint64_t covered = 0;
+    for (const Run& r : runs) {
+        if (r.end - r.offset < 48) continue;
+        covered += r.end - r.offset;
+        out.runs.push_back({r.source, r.offset, static_cast<std::uint32_t>(r.end - r.offset)});
+    }
+    out.repeat_share = std::min(static_cast<double>(covered) / static_cast<double>(n), 1.0);
+    std::sort(out.runs.begin(), out.runs.end(), [](const RepeatRun& x, const RepeatRun& y) {
+        return std::tuple(-std::int64_t{x.length}, x.source, x.offset) < std::tuple(-std::int64_t{y.length}, y.source, y.offset);
+    });
+    if (out.runs.size() > 6000) out.runs.resize(6000);
+    return out;
+}
+
+TEST(RecurringSequences, PiecewiseHashingEqualsOnePass) {
+    // Copies of one block land across the seams of the hashing pieces; short
+    // copies of small blocks give many runs.
+    const std::vector<std::uint8_t> block = random_bytes(300000, 21);
+    std::vector<std::uint8_t> bytes = concat({block, random_bytes(800000, 22), block, block, random_bytes(1 << 20, 23), block});
+    for (std::uint64_t k = 0; k < 2000; ++k) {
+        const std::vector<std::uint8_t> small = random_bytes(60 + k % 100, 100 + k);
+        bytes.insert(bytes.end(), small.begin(), small.end());
+        bytes.insert(bytes.end(), small.begin(), small.end());
+    }
+    const RecurringSequences expected = reference_scan(bytes);
+    const RecurringSequences got = find_recurring_sequences(bytes);
+    EXPECT_GT(expected.runs.size(), 100u);
+    EXPECT_EQ(got.runs, expected.runs);
+    EXPECT_EQ(got.repeat_share, expected.repeat_share);
+
+    const std::vector<std::uint8_t> small_input = concat({block, block});  // every window sampled
+    EXPECT_EQ(find_recurring_sequences(small_input).runs, reference_scan(small_input).runs);
 }
 
 // Above 700,000 bytes the windows are sampled by content: the same for every

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "analysis/scan/byte_stats.h"
+#include "analysis/scan/scan_fixtures.h"
 #include "analysis/scan/segment.h"
 
 namespace quorbel::analysis {
@@ -122,6 +126,22 @@ TEST(Segmentation, SmoothingAveragesTheNeighbourhood) {
     EXPECT_DOUBLE_EQ(v[1][1], 2.0 / 3);
     EXPECT_DOUBLE_EQ(v[1][0], 1.4 * static_cast<double>(0.6f) / 3);
     EXPECT_DOUBLE_EQ(v[3][2], 1.0);
+}
+
+// Zeros, text and random bytes, profiled and segmented as the pipeline does.
+TEST(Segmentation, ProfiledInputSplitsByCharacter) {
+    std::vector<std::uint8_t> bytes(64 << 10, 0);
+    while (bytes.size() < (128 << 10)) testing::append(bytes, "plain words of text, line after line\n");
+    bytes.resize(128 << 10);
+    const std::vector<std::uint8_t> noise = testing::random_bytes(64 << 10, 4);
+    bytes.insert(bytes.end(), noise.begin(), noise.end());
+    const WindowProfile profile = profile_windows(bytes);
+    const std::vector<RegionSpan> spans = segment_regions(bytes, profile.windows, profile.window_size);
+    ASSERT_GE(spans.size(), 3u);
+    expect_tiling(spans, bytes.size());
+    EXPECT_EQ(spans.front().kind, RegionKind::Padding);
+    EXPECT_EQ(spans.back().kind, RegionKind::Compressed);
+    EXPECT_TRUE(std::any_of(spans.begin(), spans.end(), [](const RegionSpan& s) { return s.kind == RegionKind::Text; }));
 }
 
 }  // namespace

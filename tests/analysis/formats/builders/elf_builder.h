@@ -62,13 +62,15 @@ public:
             out.push_back(static_cast<std::uint8_t>(value >> shift));
         }
     }
-    void put_at(std::vector<std::uint8_t>& out, std::uint64_t at, std::uint64_t value, std::uint64_t size) const {
+    void put_at(std::vector<std::uint8_t>& out, std::uint64_t at, std::uint64_t value,
+                std::uint64_t size) const {
         std::vector<std::uint8_t> tmp;
         put(tmp, value, size);
         for (std::uint64_t i = 0; i < size; ++i) out[at + i] = tmp[i];
     }
 
-    std::vector<std::uint8_t> dynamic(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& tags) const {
+    std::vector<std::uint8_t> dynamic(
+        const std::vector<std::pair<std::uint64_t, std::uint64_t>>& tags) const {
         std::vector<std::uint8_t> out;
         for (auto [tag, value] : tags) {
             put(out, tag, word_size());
@@ -160,8 +162,9 @@ public:
             put(out, s.entsize, w);
         }
 
-        const std::uint8_t ident[8] = {0x7F, 'E', 'L', 'F', static_cast<std::uint8_t>(is_64 ? 2 : 1),
-                                       static_cast<std::uint8_t>(big_endian ? 2 : 1), 1, 0};
+        const auto cls = static_cast<std::uint8_t>(is_64 ? 2 : 1);
+        const auto data = static_cast<std::uint8_t>(big_endian ? 2 : 1);
+        const std::uint8_t ident[8] = {0x7F, 'E', 'L', 'F', cls, data, 1, 0};
         std::copy(std::begin(ident), std::end(ident), out.begin());
         std::vector<std::uint8_t> h;
         put(h, type, 2);

@@ -1,0 +1,133 @@
+#pragma once
+// The floating-point raster every artwork is painted on, and blend_pixel,
+// the one operation through which drawing changes a pixel.
+//
+// Geometry conventions shared by every primitive: one unit is the canvas's
+// shorter side (a pixel coordinate is a unit coordinate times `scale`), the
+// origin is the top-left corner, y grows downward, and pixel (i, j) covers
+// [i, i+1) x [j, j+1) with its centre at (i + 0.5, j + 0.5).
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "common/hash.h"
+#include "render/rgb.h"
+
+namespace quorbel::render {
+
+enum class BlendMode : std::uint8_t { Normal = 0, Multiply = 1, Screen = 2, Add = 3 };
+
+// How one primitive colours the pixels it covers.
+struct Paint {
+    Rgb rgb;
+    float opacity = 1.0f;  // multiplies the coverage
+    float grain = 0.0f;    // per-pixel thinning of the coverage; 0 = none
+    BlendMode blend = BlendMode::Normal;
+};
+
+struct Canvas {
+    // Creates a width x height canvas filled with `background`. Aborts when
+    // the pixel count cannot be addressed by the stroke scratch's 32-bit
+    // indices (far beyond any size the program paints).
+    Canvas(std::uint64_t width, std::uint64_t height, Rgb background);
+
+    std::vector<Rgb> pixels;            // row-major, top row first
+    std::vector<float> coverage;        // stroke scratch: all 0 between strokes
+    std::vector<std::uint32_t> touched; // stroke scratch: empty between strokes
+    std::vector<float> accum;           // fill scratch: contents undefined between fills
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    double scale = 0.0;                 // min(width, height): pixels per unit
+    std::uint64_t seed = 24301;         // grain noise seed of blend_pixel
+};
+
+[[noreturn]] void fatal_canvas_error(const char* what);
+
+namespace detail {
+
+inline float unit_f32(std::uint64_t z) {
+    return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53);
+}
+
+// The grain's thinning factor input: 0.55 of a per-pixel noise plus 0.45 of
+// one constant over each aligned 2 x 2 block, so the texture has a visible
+// coarse component.
+inline float grain_noise(const Canvas& canvas, std::uint64_t index) {
+    constexpr std::uint64_t G = 0x9E3779B97F4A7C15ULL;
+    constexpr std::uint64_t C2 = 0xC2B2AE3D27D4EB4FULL;
+    const std::uint64_t x = index % canvas.width;
+    const std::uint64_t y = index / canvas.width;
+    const float fine = unit_f32(splitmix64(canvas.seed ^ (x * G) ^ (y * C2)));
+    const float coarse =
+        unit_f32(splitmix64(canvas.seed ^ ((x >> 1) * G) ^ ((y >> 1) * C2) ^ 0xA5A5ULL));
+    return 0.55f * fine + 0.45f * coarse;
+}
+
+// Asks the cache for `count` pixels from `index` on, ahead of blending them.
+inline void prefetch_pixels(const Canvas& canvas, std::uint64_t index, std::uint64_t count) {
+    const char* first = reinterpret_cast<const char*>(canvas.pixels.data() + index);
+    const char* last = reinterpret_cast<const char*>(canvas.pixels.data() + index + count);
+    for (const char* p = first; p < last; p += 64) __builtin_prefetch(p, 1);
+}
+
+}  // namespace detail
+
+// blend_pixel for one blend mode known at compile time, so that a primitive
+// can choose the mode once per shape rather than once per pixel.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_pixel_as(Canvas& canvas, std::uint64_t index, const Paint& paint,
+                                                  float coverage) {
+    if (index >= canvas.pixels.size()) [[unlikely]] {
+        fatal_canvas_error("blend_pixel index outside the canvas");
+    }
+    float a = coverage * paint.opacity;
+    if (paint.grain > 0.0f) a = a * (1.0f - paint.grain * detail::grain_noise(canvas, index));
+    if (a <= 0.0f) return;
+
+    Rgb& d = canvas.pixels[index];
+    const Rgb& s = paint.rgb;
+    if constexpr (M == BlendMode::Normal) {
+        d.r = d.r + a * (s.r - d.r);
+        d.g = d.g + a * (s.g - d.g);
+        d.b = d.b + a * (s.b - d.b);
+    } else if constexpr (M == BlendMode::Multiply) {
+        d.r = d.r + a * (s.r * d.r - d.r);
+        d.g = d.g + a * (s.g * d.g - d.g);
+        d.b = d.b + a * (s.b * d.b - d.b);
+    } else if constexpr (M == BlendMode::Screen) {
+        d.r = d.r + a * ((1.0f - (1.0f - s.r) * (1.0f - d.r)) - d.r);
+        d.g = d.g + a * ((1.0f - (1.0f - s.g) * (1.0f - d.g)) - d.g);
+        d.b = d.b + a * ((1.0f - (1.0f - s.b) * (1.0f - d.b)) - d.b);
+    } else {
+        // Capped at 1; written so that a sum that is not a number caps too.
+        const auto add = [a](float dv, float sv) {
+            const float v = dv + a * sv;
+            return v <= 1.0f ? v : 1.0f;
+        };
+        d.r = add(d.r, s.r);
+        d.g = add(d.g, s.g);
+        d.b = add(d.b, s.b);
+    }
+}
+
+// Calls `fn` with the blend mode as a compile-time constant
+// (std::integral_constant), for loops that blend many pixels in one mode.
+template <class F>
+[[gnu::always_inline]] inline void with_blend_mode(BlendMode mode, F&& fn) {
+    switch (mode) {
+        case BlendMode::Normal: fn(std::integral_constant<BlendMode, BlendMode::Normal>{}); return;
+        case BlendMode::Multiply: fn(std::integral_constant<BlendMode, BlendMode::Multiply>{}); return;
+        case BlendMode::Screen: fn(std::integral_constant<BlendMode, BlendMode::Screen>{}); return;
+        case BlendMode::Add: fn(std::integral_constant<BlendMode, BlendMode::Add>{}); return;
+    }
+    fatal_canvas_error("unknown blend mode");
+}
+
+// Blends `paint` into the pixel at `index` (= j x width + i) with the given
+// coverage. The grain only thins the coverage, so it never adds colour; a
+// pixel whose effective coverage is not positive is left bit-for-bit alone.
+inline void blend_pixel(Canvas& canvas, std::uint64_t index, const Paint& paint, float coverage) {
+    with_blend_mode(paint.blend, [&](auto mode) { blend_pixel_as<mode()>(canvas, index, paint, coverage); });
+}
+
+}  // namespace quorbel::render

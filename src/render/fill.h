@@ -1,0 +1,118 @@
+#pragma once
+// Anti-aliased polygon fill by signed-area accumulation: one pass over the
+// edges writes each edge's exact area contribution into a cell per pixel of
+// the clipped bounding box (the canvas's reused `accum`), then one running
+// sum per row gives each pixel's accumulated winding area. Coverage is its
+// absolute value capped at 1, so same-orientation overlaps unite, opposite
+// orientations cut holes, and a whole multi-contour shape blends each pixel
+// at most once.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "render/canvas.h"
+#include "render/edge.h"
+#include "render/fill_paint.h"
+#include "render/point.h"
+
+namespace quorbel::render {
+
+namespace detail {
+
+// The clipped pixel box of a fill and the row layout of its cells.
+struct FillBox {
+    std::int64_t x0 = 0;
+    std::int64_t y0 = 0;
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+    std::int64_t stride = 0;  // w + 2: the two extra cells take the spill of the right side
+};
+
+// Whether eight cells are all zero (of either sign).
+inline bool all_zero8(const float* cells) {
+    std::uint32_t bits[8];
+    std::memcpy(bits, cells, sizeof bits);
+    std::uint32_t any = 0;
+    for (std::uint32_t b : bits) any |= b;
+    return (any & 0x7fffffffu) == 0;
+}
+
+// Sizes `accum` to the box and accumulates every edge into it; h = 0 when
+// nothing can be drawn.
+FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
+                         std::vector<float>& accum);
+
+// The closing edges of every ring of at least 3 points, in ring order.
+std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings);
+
+}  // namespace detail
+
+// Fills the area enclosed by `edges` (units). Every covered pixel asks the
+// paint at its centre and blends with coverage = min(|winding area|, 1);
+// slivers of 0.0005 or less are left alone.
+template <FillPaint P>
+void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
+                float grain) {
+    if (edges.empty()) return;
+    std::vector<float> accum = std::move(canvas.accum);
+    const detail::FillBox box = detail::accumulate_edges(canvas, edges, accum);
+    with_blend_mode(blend, [&](auto mode) {
+        for (std::int64_t j = 0; j < box.h; ++j) {
+            const float* row = accum.data() + j * box.stride;
+            const std::int64_t py = box.y0 + j;
+            const double cy = static_cast<double>(py) + 0.5;
+            const std::uint64_t base = static_cast<std::uint64_t>(py) * canvas.width +
+                                       static_cast<std::uint64_t>(box.x0);
+            // Rows of a small shape lie far apart in a large canvas; fetching
+            // the start of the pixels two rows ahead hides most of that
+            // latency (the hardware streams the rest of a long row).
+            if (j + 2 < box.h) {
+                detail::prefetch_pixels(canvas, base + 2 * canvas.width,
+                                        std::min<std::uint64_t>(static_cast<std::uint64_t>(box.w), 48));
+            }
+            float sum = 0.0f;
+            const auto blend_cell = [&](std::int64_t i, float cov) {
+                const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
+                blend_pixel_as<mode()>(canvas, base + static_cast<std::uint64_t>(i),
+                                       Paint{s.rgb, s.alpha, grain, blend}, cov);
+            };
+            std::int64_t i = 0;
+            while (i < box.w) {
+                // Away from the outline the cells are zero and the sum does not
+                // change (adding a zero can at most flip the sign of a zero sum,
+                // which the absolute value ignores): a run of zero cells shares
+                // one coverage, decided without adding them one by one.
+                if (i + 8 <= box.w && detail::all_zero8(row + i)) {
+                    const float cov = std::min(std::fabs(sum), 1.0f);
+                    if (cov > 0.0005f) {
+                        for (std::int64_t k = i; k < i + 8; ++k) blend_cell(k, cov);
+                    }
+                    i += 8;
+                    continue;
+                }
+                const std::int64_t end = std::min(i + 8, box.w);
+                for (; i < end; ++i) {
+                    sum += row[i];
+                    const float cov = std::min(std::fabs(sum), 1.0f);
+                    if (cov > 0.0005f) blend_cell(i, cov);
+                }
+            }
+        }
+    });
+    canvas.accum = std::move(accum);
+}
+
+// Fills rings of points (units), each closed implicitly; rings of fewer than
+// 3 points are ignored. All rings are one fill, so they combine by winding.
+template <FillPaint P>
+void fill_rings(Canvas& canvas, std::span<const std::vector<Point>> rings, BlendMode blend,
+                const P& paint, float grain) {
+    const std::vector<Edge> edges = detail::ring_edges(rings);
+    fill_edges(canvas, edges, blend, paint, grain);
+}
+
+}  // namespace quorbel::render

@@ -1,0 +1,89 @@
+#include "render/noise.h"
+
+#include <cmath>
+
+#include "common/hash.h"
+#include "common/saturate.h"
+
+namespace quorbel::render {
+
+namespace {
+
+constexpr std::uint64_t G = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t C2 = 0xC2B2AE3D27D4EB4FULL;
+
+struct Gradient {
+    double x;
+    double y;
+};
+
+// Sixteen unit vectors at steps of 22.5 degrees, written to seven decimals.
+constexpr Gradient GRADIENTS[16] = {
+    {1.0, 0.0},                {0.9238795, 0.3826834},   {0.7071068, 0.7071068},
+    {0.3826834, 0.9238795},    {0.0, 1.0},               {-0.3826834, 0.9238795},
+    {-0.7071068, 0.7071068},   {-0.9238795, 0.3826834},  {-1.0, 0.0},
+    {-0.9238795, -0.3826834},  {-0.7071068, -0.7071068}, {-0.3826834, -0.9238795},
+    {0.0, -1.0},               {0.3826834, -0.9238795},  {0.7071068, -0.7071068},
+    {0.9238795, -0.3826834},
+};
+
+const Gradient& corner(std::uint64_t seed, std::uint64_t hx, std::uint64_t hy) {
+    return GRADIENTS[splitmix64(seed ^ hx ^ hy) >> 60];
+}
+
+double fade(double t) { return ((6.0 * t - 15.0) * t + 10.0) * (t * t * t); }
+
+}  // namespace
+
+double gradient_noise(double x, double y, std::uint64_t seed) {
+    const double flx = std::floor(x);
+    const double fly = std::floor(y);
+    const auto hx0 = static_cast<std::uint64_t>(saturating_cast<std::int64_t>(flx)) * G;
+    const auto hy0 = static_cast<std::uint64_t>(saturating_cast<std::int64_t>(fly)) * C2;
+    const std::uint64_t hx1 = hx0 + G;
+    const std::uint64_t hy1 = hy0 + C2;
+    const double fx = x - flx;
+    const double fy = y - fly;
+    const Gradient& g00 = corner(seed, hx0, hy0);
+    const Gradient& g10 = corner(seed, hx1, hy0);
+    const Gradient& g01 = corner(seed, hx0, hy1);
+    const Gradient& g11 = corner(seed, hx1, hy1);
+    const double d00 = g00.x * fx + g00.y * fy;
+    const double d10 = g10.x * (fx - 1.0) + g10.y * fy;
+    const double d01 = g01.x * fx + g01.y * (fy - 1.0);
+    const double d11 = g11.x * (fx - 1.0) + g11.y * (fy - 1.0);
+    return detail::noise_blend(d00, d10, d01, d11, fade(fx), fade(fy));
+}
+
+NoiseColumn noise_column(double x) {
+    const double flx = std::floor(x);
+    const double fx = x - flx;
+    return {saturating_cast<std::int64_t>(flx), fx, fx - 1.0, fade(fx)};
+}
+
+NoiseRow::NoiseRow(double y, std::uint64_t seed) : seed_(seed) {
+    const double fly = std::floor(y);
+    hy0_ = static_cast<std::uint64_t>(saturating_cast<std::int64_t>(fly)) * C2;
+    hy1_ = hy0_ + C2;
+    fy_ = y - fly;
+    fy_minus_1_ = fy_ - 1.0;
+    sy_ = fade(fy_);
+}
+
+void NoiseRow::enter_cell(std::int64_t ix) {
+    const std::uint64_t hx0 = static_cast<std::uint64_t>(ix) * G;
+    const std::uint64_t hx1 = hx0 + G;
+    const Gradient& g00 = corner(seed_, hx0, hy0_);
+    const Gradient& g10 = corner(seed_, hx1, hy0_);
+    const Gradient& g01 = corner(seed_, hx0, hy1_);
+    const Gradient& g11 = corner(seed_, hx1, hy1_);
+    g00x_ = g00.x, g10x_ = g10.x, g01x_ = g01.x, g11x_ = g11.x;
+    p00_ = g00.y * fy_;
+    p10_ = g10.y * fy_;
+    p01_ = g01.y * fy_minus_1_;
+    p11_ = g11.y * fy_minus_1_;
+    ix_ = ix;
+    have_cell_ = true;
+}
+
+}  // namespace quorbel::render

@@ -1,0 +1,296 @@
+#include "render/stroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/saturate.h"
+
+namespace quorbel::render::detail {
+
+namespace {
+
+std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
+
+constexpr std::int64_t PREFETCH_ROWS = 8;
+
+// clamp(v, 0, 1) in the operand order of the min/max instructions, so that
+// it compiles without branches. A not-a-number becomes 0; it only arises
+// from coordinates that are not finite, which measure as uncovered either way.
+double clamp01(double v) {
+#if defined(__SSE2__)
+    // maxsd/minsd compute exactly the two selections below.
+    const __m128d lo = _mm_max_sd(_mm_set_sd(v), _mm_setzero_pd());
+    return _mm_cvtsd_f64(_mm_min_sd(lo, _mm_set_sd(1.0)));
+#else
+    const double lo = v > 0.0 ? v : 0.0;
+    return lo < 1.0 ? lo : 1.0;
+#endif
+}
+
+// An open interval of pixel-centre x coordinates; empty when !(lo < hi).
+struct Interval {
+    double lo = 0.0;
+    double hi = 0.0;
+};
+
+Interval hull(Interval a, Interval b) {
+    if (!(a.lo < a.hi)) return b;
+    if (!(b.lo < b.hi)) return a;
+    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
+}
+
+// Where the row at height cy crosses the disc of radius rho around c.
+Interval disc_interval(Point c, double rho, double cy) {
+    const double ey = cy - c.y;
+    const double sq = rho * rho - ey * ey;
+    if (!(sq > 0.0)) return {};
+    const double half = std::sqrt(sq);
+    return {c.x - half, c.x + half};
+}
+
+// Columns of one row: those measured, and within them those certainly
+// covered fully (empty when in_first > in_last).
+struct RowSpan {
+    std::int64_t first = 0;
+    std::int64_t last = -1;
+    std::int64_t in_first = 0;
+    std::int64_t in_last = -1;
+};
+
+// A capsule being gathered: the segment in pixels, its end radii and the
+// bounds that decide which pixels are worth measuring.
+class Capsule {
+public:
+    Capsule(Point p0, Point p1, double r0, double r1, std::int64_t bx0, std::int64_t bx1)
+        : p0_(p0), p1_(p1), bx0_(bx0), bx1_(bx1) {
+        dx_ = p1.x - p0.x;
+        dy_ = p1.y - p0.y;
+        l2_ = dx_ * dx_ + dy_ * dy_;
+        inv_ = l2_ > 1e-12 ? 1.0 / l2_ : 0.0;
+        // Only centres closer than `reach` to the segment get coverage; those
+        // closer than `rho` get exactly 1, whatever the rounding. Both are
+        // kept apart from the true boundary by a margin far above the
+        // rounding of the coordinates, so the spans skip or shortcut only
+        // pixels whose measured coverage is certain.
+        const double magnitude =
+            std::max({std::abs(p0.x), std::abs(p0.y), std::abs(p1.x), std::abs(p1.y), r0, r1});
+        margin_ = 1e-3 + 1e-9 * magnitude;
+        reach_ = std::max(r0, r1) + 0.5 + margin_;
+        rho_ = std::min(r0, r1) - 0.5 - margin_;
+        dot_ = !(inv_ > 0.0);
+        len_ = std::sqrt(l2_);
+        if (dy_ != 0.0) {
+            run_ = dx_ / dy_;
+            stretch_ = len_ / std::abs(dy_);
+        }
+        if (dx_ != 0.0) {
+            rise_ = dy_ / dx_;
+            l2_over_dx_ = l2_ / dx_;
+        }
+        finite_ = std::isfinite(magnitude) && std::isfinite(l2_);
+    }
+
+    RowSpan span(std::int64_t y) const {
+        RowSpan out{bx0_, bx1_, 0, -1};
+        if (!finite_) return out;  // measure the whole box row
+        const double cy = static_cast<double>(y) + 0.5;
+        const Interval outer = around(reach_, cy);
+        if (!(outer.lo < outer.hi)) {
+            out.last = out.first - 1;
+            return out;
+        }
+        out.first = std::max(out.first, column_at_or_below(outer.lo));
+        out.last = std::min(out.last, column_at_or_above(outer.hi));
+        if (rho_ > 0.0) {
+            const Interval inner = within(rho_, cy);
+            if (inner.lo < inner.hi) {
+                out.in_first = std::max(out.first, column_above(inner.lo));
+                out.in_last = std::min(out.last, column_below(inner.hi));
+            }
+        }
+        return out;
+    }
+
+private:
+    // A cheap superset of the pixel centres of row cy closer than rho to
+    // the segment: the row's crossing of the slab around its line (the box
+    // bounds the ends).
+    Interval around(double rho, double cy) const {
+        if (dot_) return disc_interval(p0_, rho, cy);
+        const double ey = cy - p0_.y;
+        if (dy_ != 0.0) {
+            const double xc = p0_.x + ey * run_;
+            const double half = rho * stretch_;
+            return {xc - half, xc + half};
+        }
+        if (std::abs(ey) < rho) return {-1e300, 1e300};
+        return {};
+    }
+
+    // Exactly the pixel centres of row cy closer than rho to the segment
+    // (up to rounding, which the margins absorb).
+    Interval within(double rho, double cy) const {
+        if (dot_) return disc_interval(p0_, rho, cy);
+        Interval band;
+        const double ey = cy - p0_.y;
+        if (dy_ != 0.0) {
+            const double xc = p0_.x + ey * run_;
+            const double half = rho * stretch_;
+            band = {xc - half, xc + half};
+        } else if (std::abs(ey) < rho) {
+            band = {-1e300, 1e300};
+        }
+        // Restrict the band to the part beside the segment (0 <= t <= 1).
+        if (dx_ != 0.0) {
+            const double a = p0_.x - ey * rise_;
+            const double b = a + l2_over_dx_;
+            band.lo = std::max(band.lo, std::min(a, b));
+            band.hi = std::min(band.hi, std::max(a, b));
+        } else {
+            const double t = ey * dy_ * inv_;
+            if (!(t >= 0.0 && t <= 1.0)) band = {};
+        }
+        return hull(hull(band, disc_interval(p0_, rho, cy)), disc_interval(p1_, rho, cy));
+    }
+
+    // Column bounds from centre coordinates, clamped into the box first so
+    // the conversions stay in range.
+    double clamp_to_box(double v) const {
+        return std::clamp(v, static_cast<double>(bx0_) - 2.0, static_cast<double>(bx1_) + 2.0);
+    }
+    // The values are within the box, so truncation with a correction is a
+    // floor (ceil) without a library call.
+    std::int64_t column_at_or_below(double centre_x) const {
+        const double v = clamp_to_box(centre_x - 0.5);
+        const auto i = static_cast<std::int64_t>(v);
+        return i - static_cast<std::int64_t>(v < static_cast<double>(i));
+    }
+    std::int64_t column_at_or_above(double centre_x) const {
+        const double v = clamp_to_box(centre_x - 0.5);
+        const auto i = static_cast<std::int64_t>(v);
+        return i + static_cast<std::int64_t>(v > static_cast<double>(i));
+    }
+    std::int64_t column_above(double centre_x) const { return column_at_or_above(centre_x) + 1; }
+    std::int64_t column_below(double centre_x) const { return column_at_or_below(centre_x) - 1; }
+
+    Point p0_, p1_;
+    std::int64_t bx0_, bx1_;
+    double dx_ = 0, dy_ = 0, l2_ = 0, inv_ = 0, len_ = 0;
+    double run_ = 0, stretch_ = 0, rise_ = 0, l2_over_dx_ = 0;  // per-row slopes of the bounds
+    double margin_ = 0, reach_ = 0, rho_ = 0;
+    bool dot_ = false;
+    bool finite_ = false;
+};
+
+}  // namespace
+
+void gather_capsule(Canvas& canvas, Point p0, Point p1, double r0, double r1) {
+    const double u = std::max(r0, r1) + 1.0;
+    const std::int64_t last_col = static_cast<std::int64_t>(canvas.width) - 1;
+    const std::int64_t last_row = static_cast<std::int64_t>(canvas.height) - 1;
+    const std::int64_t bx0 = std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.x, p1.x) - u)));
+    const std::int64_t bx1 = std::min(last_col, to_i64(std::ceil(std::max(p0.x, p1.x) + u)));
+    const std::int64_t by0 = std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.y, p1.y) - u)));
+    const std::int64_t by1 = std::min(last_row, to_i64(std::ceil(std::max(p0.y, p1.y) + u)));
+    if (bx0 > bx1 || by0 > by1) return;
+
+    const double dx = p1.x - p0.x;
+    const double dy = p1.y - p0.y;
+    const double l2 = dx * dx + dy * dy;
+    const double inv = l2 > 1e-12 ? 1.0 / l2 : 0.0;
+    const double dr = r1 - r0;
+    const Capsule capsule(p0, p1, r0, r1, bx0, bx1);
+
+    float* coverage = canvas.coverage.data();
+    std::vector<std::uint32_t>& touched = canvas.touched;
+    // Rows lie far apart in a large canvas and one row takes far less than a
+    // memory round trip, so each row's span is worked out PREFETCH_ROWS rows
+    // ahead and its scratch and pixels fetched then.
+    RowSpan ahead[PREFETCH_ROWS];
+    const auto plan = [&](std::int64_t y) {
+        const RowSpan sp = capsule.span(y);
+        ahead[y % PREFETCH_ROWS] = sp;
+        const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
+        for (std::int64_t x = sp.first; x <= sp.last; x += 16) {
+            __builtin_prefetch(coverage + row + static_cast<std::uint64_t>(x), 1);
+        }
+        if (sp.first <= sp.last) {
+            prefetch_pixels(canvas, row + static_cast<std::uint64_t>(sp.first),
+                            static_cast<std::uint64_t>(sp.last - sp.first + 1));
+        }
+    };
+    for (std::int64_t y = by0; y <= by1 && y < by0 + PREFETCH_ROWS; ++y) plan(y);
+
+    // New indices are written past the covered ones in a small buffer and
+    // kept only when covered, so the loop has no branch on the outline.
+    constexpr std::int64_t CHUNK = 64;
+    std::uint32_t found[CHUNK];
+    for (std::int64_t y = by0; y <= by1; ++y) {
+        const RowSpan sp = ahead[y % PREFETCH_ROWS];
+        if (y + PREFETCH_ROWS <= by1) plan(y + PREFETCH_ROWS);
+        const double cy = static_cast<double>(y) + 0.5;
+        const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
+        const double ey = cy - p0.y;
+        const auto keep = [&](std::int64_t x, float cov, std::size_t& n) {
+            const std::uint64_t index = row + static_cast<std::uint64_t>(x);
+            const float entry = coverage[index];
+            // The best coverage any segment gave; a non-positive (or
+            // not-a-number) value never enters.
+            coverage[index] = entry < cov ? cov : entry;
+            found[n] = static_cast<std::uint32_t>(index);
+            n += static_cast<std::size_t>((cov > 0.0f) & (entry == 0.0f));
+        };
+        const auto measure = [&, p0, dx, dy, inv, r0, dr, cy, ey](std::int64_t from, std::int64_t to) {
+            for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
+                const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
+                std::size_t n = 0;
+                for (std::int64_t x = x0; x <= x1; ++x) {
+                    const double cx = static_cast<double>(x) + 0.5;
+                    const double t = clamp01(((cx - p0.x) * dx + ey * dy) * inv);
+                    const double qx = p0.x + t * dx - cx;
+                    const double qy = p0.y + t * dy - cy;
+                    const double dist = std::sqrt(qx * qx + qy * qy);
+                    keep(x, static_cast<float>(clamp01(r0 + t * dr + 0.5 - dist)), n);
+                }
+                touched.insert(touched.end(), found, found + n);
+            }
+        };
+        const auto fill_full = [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
+                const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
+                std::size_t n = 0;
+                for (std::int64_t x = x0; x <= x1; ++x) keep(x, 1.0f, n);
+                touched.insert(touched.end(), found, found + n);
+            }
+        };
+        if (sp.in_first <= sp.in_last) {
+            measure(sp.first, sp.in_first - 1);
+            fill_full(sp.in_first, sp.in_last);
+            measure(sp.in_last + 1, sp.last);
+        } else {
+            measure(sp.first, sp.last);
+        }
+    }
+}
+
+void blend_gathered(Canvas& canvas, const Paint& paint) {
+    const std::uint32_t* touched = canvas.touched.data();
+    const std::size_t n = canvas.touched.size();
+    with_blend_mode(paint.blend, [&](auto mode) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 32 < n) prefetch_pixels(canvas, touched[i + 32], 1);
+            const std::uint32_t index = touched[i];
+            const float c = canvas.coverage[index];
+            canvas.coverage[index] = 0.0f;
+            blend_pixel_as<mode()>(canvas, index, paint, c);
+        }
+    });
+    canvas.touched.clear();
+}
+
+}  // namespace quorbel::render::detail

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "render/canvas.h"
+
+namespace quorbel::render {
+namespace {
+
+bool same_bits(const Rgb& a, const Rgb& b) {
+    return std::bit_cast<std::uint32_t>(a.r) == std::bit_cast<std::uint32_t>(b.r) &&
+           std::bit_cast<std::uint32_t>(a.g) == std::bit_cast<std::uint32_t>(b.g) &&
+           std::bit_cast<std::uint32_t>(a.b) == std::bit_cast<std::uint32_t>(b.b);
+}
+
+TEST(Canvas, StartsFilledWithCleanScratchAndShorterSideScale) {
+    const Canvas canvas(1200, 1500, Rgb{0.1f, 0.2f, 0.3f});
+    EXPECT_EQ(canvas.pixels.size(), 1200u * 1500u);
+    EXPECT_EQ(canvas.pixels.front(), (Rgb{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(canvas.pixels.back(), (Rgb{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(canvas.coverage.size(), canvas.pixels.size());
+    EXPECT_EQ(std::count(canvas.coverage.begin(), canvas.coverage.end(), 0.0f),
+              static_cast<std::ptrdiff_t>(canvas.coverage.size()));
+    EXPECT_TRUE(canvas.touched.empty());
+    EXPECT_TRUE(canvas.accum.empty());
+    EXPECT_EQ(canvas.scale, 1200.0);  // unit 0.5 is pixel 600, the left edge of column 600
+    EXPECT_EQ(canvas.seed, 24301u);
+}
+
+struct BlendCase {
+    BlendMode mode;
+    Rgb expected;
+};
+
+TEST(Canvas, BlendModesAtHalfOpacity) {
+    // d = (0.5, 0.25, 1), s = (1, 0.5, 0), a = 0.5: every value is exact in f32.
+    const BlendCase cases[] = {
+        {BlendMode::Normal, {0.75f, 0.375f, 0.5f}},
+        {BlendMode::Multiply, {0.5f, 0.1875f, 0.5f}},
+        {BlendMode::Screen, {0.75f, 0.4375f, 1.0f}},
+        {BlendMode::Add, {1.0f, 0.5f, 1.0f}},
+    };
+    for (const BlendCase& c : cases) {
+        Canvas canvas(2, 1, Rgb{0.5f, 0.25f, 1.0f});
+        blend_pixel(canvas, 1, Paint{{1.0f, 0.5f, 0.0f}, 0.5f, 0.0f, c.mode}, 1.0f);
+        EXPECT_EQ(canvas.pixels[1], c.expected) << static_cast<int>(c.mode);
+        EXPECT_EQ(canvas.pixels[0], (Rgb{0.5f, 0.25f, 1.0f}));
+    }
+}
+
+TEST(Canvas, FullCoverageNormalReplacesByDifference) {
+    Canvas canvas(1, 1, Rgb{0.3f, 0.7f, 0.9f});
+    blend_pixel(canvas, 0, Paint{{0.1f, 0.2f, 0.6f}, 1.0f, 0.0f, BlendMode::Normal}, 1.0f);
+    EXPECT_EQ(canvas.pixels[0],
+              (Rgb{0.3f + (0.1f - 0.3f), 0.7f + (0.2f - 0.7f), 0.9f + (0.6f - 0.9f)}));
+}
+
+TEST(Canvas, NonPositiveEffectiveCoverageLeavesPixelBitForBit) {
+    // Values outside 0..1 and a negative zero would be disturbed by any write.
+    const Rgb start{-0.0f, 1.5f, std::numeric_limits<float>::quiet_NaN()};
+    for (BlendMode mode : {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::Add}) {
+        Canvas canvas(4, 4, start);
+        const Paint paint{{0.9f, 0.1f, 0.4f}, 1.0f, 0.0f, mode};
+        blend_pixel(canvas, 0, paint, 0.0f);
+        blend_pixel(canvas, 1, Paint{paint.rgb, 0.0f, 0.0f, mode}, 1.0f);
+        blend_pixel(canvas, 2, Paint{paint.rgb, 1.0f, 1e30f, mode}, 1.0f);  // grain thins below 0
+        for (const Rgb& p : canvas.pixels) EXPECT_TRUE(same_bits(p, start));
+    }
+}
+
+TEST(Canvas, AddCapsAtOneAndIgnoresBlackSource) {
+    Canvas canvas(3, 1, Rgb{0.8f, 0.2f, 0.0f});
+    canvas.pixels[2] = Rgb{std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f};
+    blend_pixel(canvas, 0, Paint{{0.5f, 0.5f, 2.0f}, 1.0f, 0.0f, BlendMode::Add}, 1.0f);
+    blend_pixel(canvas, 1, Paint{{0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, BlendMode::Add}, 1.0f);
+    blend_pixel(canvas, 2, Paint{{0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, BlendMode::Add}, 1.0f);
+    EXPECT_EQ(canvas.pixels[0], (Rgb{1.0f, 0.7f, 1.0f}));
+    EXPECT_EQ(canvas.pixels[1], (Rgb{0.8f, 0.2f, 0.0f}));
+    EXPECT_EQ(canvas.pixels[2], (Rgb{1.0f, 0.5f, 0.5f}));  // a sum that is not a number caps
+}
+
+// Paints white over black with grain, so each pixel holds its thinned coverage.
+std::vector<float> grained(std::uint64_t width, std::uint64_t height, std::uint64_t seed) {
+    Canvas canvas(width, height, Rgb{});
+    canvas.seed = seed;
+    const Paint paint{{1.0f, 1.0f, 1.0f}, 1.0f, 0.5f, BlendMode::Normal};
+    for (std::uint64_t i = 0; i < canvas.pixels.size(); ++i) blend_pixel(canvas, i, paint, 1.0f);
+    std::vector<float> out;
+    for (const Rgb& p : canvas.pixels) out.push_back(p.r);
+    return out;
+}
+
+TEST(Canvas, GrainOnlyThinsAndDependsOnPositionAndSeed) {
+    const std::vector<float> a = grained(16, 8, 77);
+    const std::vector<float> taller = grained(16, 12, 77);
+    const std::vector<float> reseeded = grained(16, 8, 78);
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_GE(a[i], 0.5f);  // thinned by at most the grain
+        EXPECT_LE(a[i], 1.0f);
+        EXPECT_EQ(a[i], taller[i]);
+        if (a[i] != reseeded[i]) ++distinct;
+    }
+    EXPECT_GT(distinct, a.size() / 2);
+}
+
+}  // namespace
+}  // namespace quorbel::render

@@ -141,32 +141,49 @@ int main(int argc, char** argv) {
 
     double analysis = 1e30;
     long peak_growth_kib = 0;
-    std::vector<std::pair<std::string, double>> stages, best_stages;
+    // Per stage: its name, when it began, and the most anonymous memory (KiB)
+    // seen while it ran.
+    struct Stage {
+        std::string name;
+        double start;
+        long peak_kib;
+    };
+    std::vector<Stage> stages, best_stages;
     bool digest_matches = true;
     for (int run = 0; run < 2; ++run) {
         const long baseline = rss_anon_kib();
         std::atomic<bool> running{true};
-        std::atomic<long> peak{baseline};
+        std::atomic<long> peak{baseline}, stage_peak{baseline};
         std::jthread sampler([&] {
             while (running.load()) {
-                peak = std::max(peak.load(), rss_anon_kib());
+                const long now = rss_anon_kib();
+                peak = std::max(peak.load(), now);
+                stage_peak = std::max(stage_peak.load(), now);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
         const Clock::time_point start = Clock::now();
         stages.clear();
         const auto genome = quorbel::analysis::analyze_path(
-            path, [&](float, std::string_view stage) { stages.emplace_back(stage, seconds_since(start)); });
+            path, [&](float, std::string_view stage) {
+                const long now = rss_anon_kib();
+                if (!stages.empty()) stages.back().peak_kib = std::max(stage_peak.exchange(now), now);
+                stages.push_back(Stage{std::string(stage), seconds_since(start), now});
+            });
         const double elapsed = seconds_since(start);
         running = false;
         sampler.join();
         peak = std::max(peak.load(), rss_anon_kib());
+        if (!stages.empty()) stages.back().peak_kib = std::max(stages.back().peak_kib, stage_peak.load());
         if (!genome) {
             std::fprintf(stderr, "analysis failed: %s\n", genome.error().c_str());
             return 1;
         }
         digest_matches = digest_matches && std::memcmp(genome->sha256.data(), digest, 32) == 0;
-        if (elapsed < analysis) best_stages = stages;
+        if (elapsed < analysis) {
+            best_stages = stages;
+            for (Stage& stage : best_stages) stage.peak_kib -= baseline;
+        }
         analysis = std::min(analysis, elapsed);
         peak_growth_kib = std::max(peak_growth_kib, peak.load() - baseline);
     }
@@ -181,10 +198,12 @@ int main(int argc, char** argv) {
     std::printf("anonymous memory growth: %.1f MiB (limit %.0f MiB) %s\n", growth_mib, ANON_LIMIT_MIB,
                 growth_mib < ANON_LIMIT_MIB ? "ok" : "OVER");
     std::printf("digest: %s\n", digest_matches ? "matches" : "DIFFERS");
-    // Where the time goes: each stage runs from its report to the next one.
+    // Where time and memory go: each stage runs from its report to the next
+    // one (the digest runs beside them and is waited for before composing).
     for (std::size_t i = 0; i < best_stages.size(); ++i) {
-        const double end = i + 1 < best_stages.size() ? best_stages[i + 1].second : analysis;
-        std::printf("  stage %-28s %.3f s\n", best_stages[i].first.c_str(), end - best_stages[i].second);
+        const double end = i + 1 < best_stages.size() ? best_stages[i + 1].start : analysis;
+        std::printf("  stage %-28s %.3f s, anonymous memory up to %.1f MiB\n", best_stages[i].name.c_str(),
+                    end - best_stages[i].start, static_cast<double>(best_stages[i].peak_kib) / 1024.0);
     }
     return ratio <= RATIO_LIMIT && growth_mib < ANON_LIMIT_MIB && digest_matches ? 0 : 1;
 }

@@ -1,0 +1,68 @@
+#include "analysis/analysis_regions.h"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+
+#include "analysis/scan/byte_stats.h"
+
+namespace quorbel::analysis {
+
+namespace {
+
+// The same piece width as the whole-input histogram.
+constexpr std::uint64_t PIECE = 4u << 20;
+
+struct Piece {
+    std::size_t span = 0;
+    Bytes bytes;
+};
+
+float share(std::uint64_t part, std::uint64_t total) {
+    return static_cast<float>(static_cast<double>(part) / static_cast<double>(total));
+}
+
+}  // namespace
+
+std::vector<Region> measure_tidied_regions(std::span<const RegionSpan> spans, Bytes bytes) {
+    // Every span cut into pieces of at most PIECE bytes (the part inside the
+    // bytes; tidied spans lie wholly inside).
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        Bytes inside = tail(bytes, spans[i].offset);
+        inside = inside.first(static_cast<std::size_t>(std::min<std::uint64_t>(spans[i].size, inside.size())));
+        for (std::uint64_t at = 0; at < inside.size(); at += PIECE)
+            pieces.push_back(Piece{i, inside.subspan(static_cast<std::size_t>(at),
+                                                     static_cast<std::size_t>(std::min(PIECE, inside.size() - at)))});
+    }
+    std::vector<ByteHistogram> piece_counts(pieces.size());
+    tbb::parallel_for(std::size_t{0}, pieces.size(),
+                      [&](std::size_t k) { piece_counts[k] = count_bytes(pieces[k].bytes); });
+
+    // Counts add up exactly, so the order of the pieces cannot show.
+    std::vector<ByteHistogram> counts(spans.size(), ByteHistogram{});
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        for (std::size_t b = 0; b < 256; ++b) counts[pieces[k].span][b] += piece_counts[k][b];
+
+    std::vector<Region> regions;
+    regions.reserve(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const RegionSpan& span = spans[i];
+        Region region{span.name, span.offset, span.size, span.kind};
+        const ByteHistogram& c = counts[i];
+        std::uint64_t total = 0, printable = c[9] + c[10] + c[13], high = 0;
+        for (std::size_t b = 0; b < 256; ++b) total += c[b];
+        for (std::size_t b = 32; b <= 126; ++b) printable += c[b];
+        for (std::size_t b = 128; b <= 255; ++b) high += c[b];
+        if (total > 0) {
+            region.entropy = corrected_entropy(c, total);
+            region.zero_share = share(c[0], total);
+            region.printable_share = share(printable, total);
+            region.high_share = share(high, total);
+        }
+        regions.push_back(std::move(region));
+    }
+    return regions;
+}
+
+}  // namespace quorbel::analysis

@@ -1,0 +1,16 @@
+#pragma once
+// SHA-256 of a byte range, fed to the digest in order in pieces of at most
+// 1 MiB.
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace quorbel::analysis {
+
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
+inline constexpr std::size_t SHA256_PIECE = 1u << 20;
+
+Sha256Digest sha256_digest(std::span<const std::uint8_t> bytes);
+
+}  // namespace quorbel::analysis

@@ -1,0 +1,53 @@
+// quorbel-inspect PATH           prints the genome of a file or folder as JSON
+// quorbel-inspect --format PATH  prints the format description it starts from
+//
+// Progress stages go to standard error; an analysis error prints
+// {"error": "<text>"} and exits with status 1.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "analysis/analysis.h"
+#include "analysis/analysis_json.h"
+
+namespace {
+
+using namespace quorbel::analysis;
+
+void print_progress(float fraction, std::string_view stage) {
+    std::fprintf(stderr, "%.2f %.*s\n", static_cast<double>(fraction), static_cast<int>(stage.size()),
+                 stage.data());
+}
+
+int print(const std::string& json, int status) {
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return status;
+}
+
+int usage() {
+    std::fputs("usage: quorbel-inspect [--format] PATH\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool format_only = false;
+    int at = 1;
+    if (at < argc && std::string_view(argv[at]) == "--format") {
+        format_only = true;
+        ++at;
+    }
+    if (at + 1 != argc) return usage();
+    const std::filesystem::path path = argv[at];
+
+    if (format_only) {
+        std::expected<InputBytes, std::string> input = read_input(path, print_progress);
+        if (!input) return print(error_json(input.error()), 1);
+        if (input->bytes().empty()) return print(error_json("the file is empty"), 1);
+        return print(format_info_json(describe_structure(input->bytes(), input->source_name, input->folder)), 0);
+    }
+    const std::expected<Genome, std::string> genome = analyze_path(path, print_progress);
+    if (!genome) return print(error_json(genome.error()), 1);
+    return print(genome_json(*genome), 0);
+}

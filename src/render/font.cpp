@@ -41,9 +41,14 @@ struct OutlineSink {
     GlyphPoint pen;
 };
 
+// The outline decomposer is asked for coordinates doubled, so that the
+// on-curve points it infers halfway between two control points are exact in
+// its integer arithmetic instead of rounded toward zero.
+constexpr int OUTLINE_SHIFT = 1;
+
 GlyphPoint to_point(const FT_Vector* v) {
-    // Unscaled coordinates are whole font units, far inside float's exact range.
-    return {static_cast<float>(v->x), static_cast<float>(v->y)};
+    // Whole font units, doubled: halving is exact, far inside float's range.
+    return {static_cast<float>(v->x) * 0.5f, static_cast<float>(v->y) * 0.5f};
 }
 
 int move_to(const FT_Vector* to, void* user) {
@@ -176,6 +181,7 @@ void FontFace::outline(std::uint16_t glyph, std::vector<GlyphSegment>& out) cons
     funcs.line_to = line_to;
     funcs.conic_to = conic_to;
     funcs.cubic_to = cubic_to;
+    funcs.shift = OUTLINE_SHIFT;
     OutlineSink sink{&out, {}};
     // The parser closes every contour with a final line back to its start.
     if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0) out.clear();

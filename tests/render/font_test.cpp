@@ -74,6 +74,26 @@ TEST(FontFace, OutlinesAreClosedContoursAndSpacesHaveNone) {
     }
 }
 
+TEST(FontFace, InferredOnCurvePointsLieExactlyMidwayBetweenControls) {
+    // Hack's '$' has the consecutive control points (540, 2) and (440, 17):
+    // the curve between them passes through (490, 9.5), half a unit and all.
+    const Fonts fonts = load_fonts();
+    std::vector<GlyphSegment> outline;
+    fonts.mono.outline(fonts.mono.glyph_index(U'$'), outline);
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+        const GlyphSegment& a = outline[i];
+        const GlyphSegment& b = outline[i + 1];
+        if (a.kind != SegmentKind::Quadratic || b.kind != SegmentKind::Quadratic) continue;
+        if (a.p[1] == GlyphPoint{540, 2} && b.p[1] == GlyphPoint{440, 17}) {
+            EXPECT_EQ(a.p[2], (GlyphPoint{490, 9.5f}));
+            EXPECT_EQ(b.p[0], (GlyphPoint{490, 9.5f}));
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(FontFace, BytesThatAreNotAFaceGiveTheParsersError) {
     const std::vector<std::uint8_t> junk(64, 0x5A);
     const auto face = FontFace::parse(junk);

@@ -196,7 +196,9 @@ void bloom(Canvas& canvas, double radius, float strength, float threshold) {
             const auto screen = [&](float p, float v00, float v10, float v01, float v11) {
                 float s = ((v11 * fx + v01 * (1.0f - fx)) * fy + (v10 * fx + v00 * (1.0f - fx)) * (1.0f - fy)) *
                           strength;
-                s = std::min(s, 1.0f);
+                // Capped so that a glow that is not a number caps too: one
+                // such pixel spreads through the running sums of the blur.
+                s = s < 1.0f ? s : 1.0f;
                 return 1.0f - (1.0f - s) * (1.0f - p);
             };
             Rgb& p = px[x];

@@ -92,6 +92,19 @@ TEST(Bloom, GlowIsCappedAndSpreadsFromBrightAreas) {
     EXPECT_FLOAT_EQ(canvas.pixels[5 * 120 + 5].r, 0.1f);      // far corner: untouched glow
 }
 
+TEST(Bloom, ChannelsInRangeStayInRangeBesideAPixelThatIsNotANumber) {
+    Canvas canvas = varied(48, 36, 0.0f, 1.0f);
+    canvas.pixels[17 * 48 + 20] = Rgb{std::nanf(""), 0.5f, 0.5f};
+    bloom(canvas, 0.2, 3.0f, 0.3f);
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+        if (i == 17 * 48 + 20) continue;
+        for (const float c : {canvas.pixels[i].r, canvas.pixels[i].g, canvas.pixels[i].b}) {
+            ASSERT_GE(c, 0.0f) << i;
+            ASSERT_LE(c, 1.0f) << i;
+        }
+    }
+}
+
 TEST(PaperGrain, ZeroStrengthMultipliesByExactlyOne) {
     Canvas canvas = varied(29, 17, -0.5f, 1.5f);
     const std::vector<Rgb> before = canvas.pixels;

@@ -66,8 +66,16 @@ std::optional<std::uint64_t> inside(std::optional<std::uint64_t> offset, std::ui
 }  // namespace
 
 std::string source_name_of(const std::filesystem::path& path) {
-    const std::optional<std::string_view> name = path_file_name(path.native());
-    return decode_utf8_lossy(name ? *name : std::string_view(path.native()));
+    // The file system's own last component: only '/' separates here, so a
+    // '\' belongs to the name. Trailing separators and "." name nothing.
+    const std::filesystem::path parts = path.relative_path();
+    std::string_view name;
+    for (const std::filesystem::path& part : parts) {
+        const std::string& text = part.native();
+        if (!text.empty() && text != ".") name = text;
+    }
+    if (name.empty() || name == "..") name = path.native();
+    return decode_utf8_lossy(name);
 }
 
 std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,

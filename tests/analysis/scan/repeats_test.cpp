@@ -166,6 +166,21 @@ TEST(RecurringSequences, PiecewiseHashingEqualsOnePass) {
     EXPECT_EQ(find_recurring_sequences(small_input).runs, reference_scan(small_input).runs);
 }
 
+// The windows are hashed in batches of 64 Mi windows while the previous batch
+// is linked; copies that straddle the batch seam must be found as one pass finds them.
+TEST(RecurringSequences, BatchSeamEqualsOnePass) {
+    const std::size_t seam = std::size_t{64} << 20;
+    std::vector<std::uint8_t> bytes = random_bytes(seam + (3u << 20), 31);
+    const std::vector<std::uint8_t> block = random_bytes(600000, 32);
+    for (std::size_t at : {std::size_t{4096}, seam - 250000, seam + 1000000})
+        std::copy(block.begin(), block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    const RecurringSequences expected = reference_scan(bytes);
+    const RecurringSequences got = find_recurring_sequences(bytes);
+    ASSERT_FALSE(expected.runs.empty());
+    EXPECT_EQ(got.runs, expected.runs);
+    EXPECT_EQ(got.repeat_share, expected.repeat_share);
+}
+
 // Above 700,000 bytes the windows are sampled by content: the same for every
 // run and any number of pool threads.
 TEST(RecurringSequences, SampledScanIsDeterministic) {

@@ -129,6 +129,23 @@ TEST(PeVersionTexts, ReadFromTheResourceSectionInAnyLetterCase) {
     EXPECT_FALSE(code.version);
 }
 
+TEST(PeVersionTexts, TheLastResourceSectionIsSearched) {
+    test::PeBuilder b;
+    test::PeSectionSpec first;
+    first.name = ".rsrc";
+    first.data = version_resource({{u"CompanyName", u"First"}, {u"ProductVersion", u"1.0"}});
+    test::PeSectionSpec last = first;
+    last.name = ".RSRC";
+    last.virtual_address = 0x2000;
+    last.data = version_resource({{u"CompanyName", u"Last"}});
+    b.sections = {first, last};
+    const ByteVector bytes = b.build();
+    const FormatInfo info = describe_pe(bytes, "exe").value();
+    EXPECT_EQ(info.company, "Last");
+    // Only the last range is searched: the first one's version is not seen.
+    EXPECT_FALSE(info.version);
+}
+
 TEST(PeVersionTexts, ProductPrefersAShortDescription) {
     const std::u16string d48(48, u'd');
     const std::u16string d49 = d48 + u"\u00e9";  // 49 characters, the last one two bytes in UTF-8

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "analysis/formats/archive_constants.h"
+#include "analysis/formats/ole_constants.h"
 #include "analysis/formats/pe_reader.h"
 #include "analysis/formats/readers.h"
 
@@ -20,8 +22,6 @@ constexpr std::array<std::array<std::uint8_t, 4>, 4> macho_magics{{
 }};
 constexpr std::array<std::uint8_t, 4> fat_magic{0xCA, 0xFE, 0xBA, 0xBE};
 constexpr std::uint32_t max_fat_architectures = 23;
-constexpr std::array<std::uint8_t, 8> archive_magic{'!', '<', 'a', 'r', 'c', 'h', '>', '\n'};
-constexpr std::array<std::uint8_t, 8> ole_magic{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t zip_end_record_size = 22;
 
 template <std::size_t N>
@@ -58,11 +58,11 @@ FormatInfo describe_file(Bytes bytes, std::string_view source_name) {
         if (std::optional<FormatInfo> fat = describe_universal(bytes)) return std::move(*fat);
     }
 
-    if (starts_with(bytes, archive_magic)) return describe_archive(bytes, ext);
+    if (starts_with(bytes, ar::MAGIC)) return describe_archive(bytes, ext);
     if (bytes.size() >= zip_end_record_size) {
         if (std::optional<FormatInfo> zip = describe_zip(bytes, ext)) return std::move(*zip);
     }
-    if (starts_with(bytes, ole_magic)) return describe_ole(bytes, ext);
+    if (starts_with(bytes, ole::MAGIC)) return describe_ole(bytes, ext);
 
     if (std::optional<FormatInfo> text = describe_text(bytes, ext)) return std::move(*text);
     return describe_binary();

@@ -11,8 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/canvas.h"
 #include "render/edge.h"
@@ -40,6 +45,49 @@ inline bool all_zero8(const float* cells) {
     for (std::uint32_t b : bits) any |= b;
     return (any & 0x7fffffffu) == 0;
 }
+
+#if defined(__SSE2__)
+// blend_pixel_as for eight neighbouring pixels of one colour with one
+// effective coverage `a` (> 0, or not a number) and no grain, four lanes at
+// a time: each lane forms its channel exactly as the one-pixel form does
+// (the same operations in the same order, nothing fused).
+template <BlendMode M>
+void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
+    static_assert(sizeof(Rgb) == 3 * sizeof(float), "pixels are packed channel triples");
+    if (index + 8 > canvas.pixels.size()) [[unlikely]] {
+        fatal_canvas_error("blend_pixel index outside the canvas");
+    }
+    // The channels repeat with period 3, so three vectors carry every lane.
+    const __m128 s0 = _mm_setr_ps(s.r, s.g, s.b, s.r);
+    const __m128 s1 = _mm_setr_ps(s.g, s.b, s.r, s.g);
+    const __m128 s2 = _mm_setr_ps(s.b, s.r, s.g, s.b);
+    const __m128 av = _mm_set1_ps(a);
+    float* dst = reinterpret_cast<float*>(canvas.pixels.data() + index);
+    const auto lanes = [av](float* p, __m128 sv) {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 d = _mm_loadu_ps(p);
+        __m128 v;
+        if constexpr (M == BlendMode::Normal) {
+            v = _mm_add_ps(d, _mm_mul_ps(av, _mm_sub_ps(sv, d)));
+        } else if constexpr (M == BlendMode::Multiply) {
+            v = _mm_add_ps(d, _mm_mul_ps(av, _mm_sub_ps(_mm_mul_ps(sv, d), d)));
+        } else if constexpr (M == BlendMode::Screen) {
+            const __m128 screen = _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, sv), _mm_sub_ps(one, d)));
+            v = _mm_add_ps(d, _mm_mul_ps(av, _mm_sub_ps(screen, d)));
+        } else {
+            // minps(v, 1) = v < 1 ? v : 1: a sum that is not a number caps too.
+            v = _mm_min_ps(_mm_add_ps(d, _mm_mul_ps(av, sv)), one);
+        }
+        _mm_storeu_ps(p, v);
+    };
+    lanes(dst, s0);
+    lanes(dst + 4, s1);
+    lanes(dst + 8, s2);
+    lanes(dst + 12, s0);
+    lanes(dst + 16, s1);
+    lanes(dst + 20, s2);
+}
+#endif
 
 // Sizes `accum` to the box and accumulates every edge into it; h = 0 when
 // nothing can be drawn.
@@ -89,6 +137,23 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                 if (i + 8 <= box.w && detail::all_zero8(row + i)) {
                     const float cov = std::min(std::fabs(sum), 1.0f);
                     if (cov > 0.0005f) {
+#if defined(__SSE2__)
+                        // A solid paint gives every pixel of the run the same
+                        // colour and alpha, so without grain the run blends
+                        // as one.
+                        if constexpr (std::is_same_v<P, SolidPaint>) {
+                            if (!(grain > 0.0f)) {
+                                const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
+                                const float a = cov * s.alpha;
+                                if (!(a <= 0.0f)) {
+                                    detail::blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i),
+                                                                       s.rgb, a);
+                                }
+                                i += 8;
+                                continue;
+                            }
+                        }
+#endif
                         for (std::int64_t k = i; k < i + 8; ++k) blend_cell(k, cov);
                     }
                     i += 8;

@@ -201,7 +201,7 @@ void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point 
     std::uint32_t found[BUFFER];
     std::size_t held = 0;
     const auto make_room = [&] {
-        if (held + CHUNK > BUFFER) {
+        if (held + CHUNK + 3 > BUFFER) {
             canvas.touched.insert(canvas.touched.end(), found, found + held);
             held = 0;
         }

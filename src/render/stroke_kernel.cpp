@@ -40,6 +40,18 @@ inline bool keep(float& entry, float c) {
     return (c > 0.0f) & (e == 0.0f);
 }
 
+// Appends the indices of the four lanes whose bit is set in `fresh`, in lane
+// order. Every lane is written and only the kept ones advance, so the
+// outline costs no mispredicted branch; `found` needs room for 4 entries past
+// the last kept one.
+inline std::size_t append_fresh(std::uint32_t* found, std::size_t n, std::uint64_t index, unsigned fresh) {
+    for (unsigned k = 0; k < 4; ++k) {
+        found[n] = static_cast<std::uint32_t>(index + k);
+        n += (fresh >> k) & 1u;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::size_t measure_run_portable(const RowMeasure& m, std::int64_t from, std::int64_t to, float* cov,
@@ -68,12 +80,9 @@ std::size_t cover_run(std::int64_t count, float* cov, std::uint64_t first_index,
     for (; i + 4 <= count; i += 4) {
         const __m128 e = _mm_loadu_ps(cov + i);
         _mm_storeu_ps(cov + i, _mm_max_ps(one, e));  // 1 > e ? 1 : e, as keep() selects
-        auto fresh = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(e, zero)));
+        const auto fresh = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(e, zero)));
         const std::uint64_t index = first_index + static_cast<std::uint64_t>(i);
-        while (fresh != 0) {
-            found[n++] = static_cast<std::uint32_t>(index + static_cast<unsigned>(__builtin_ctz(fresh)));
-            fresh &= fresh - 1;
-        }
+        n = append_fresh(found, n, index, fresh);
     }
 #endif
     for (; i < count; ++i) {
@@ -133,13 +142,10 @@ __attribute__((target("avx2"))) std::size_t measure_run_x4(const RowMeasure& m, 
         const __m128 e = _mm_maskload_ps(entry, live);
         // maxps(c, e) = c > e ? c : e, the selection of keep().
         _mm_maskstore_ps(entry, live, _mm_max_ps(c, e));
-        auto fresh = static_cast<unsigned>(_mm_movemask_ps(
+        const auto fresh = static_cast<unsigned>(_mm_movemask_ps(
             _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(c, zero), _mm_cmpeq_ps(e, zero)), _mm_castsi128_ps(live))));
         const std::uint64_t index = first_index + static_cast<std::uint64_t>(x - from);
-        while (fresh != 0) {
-            found[n++] = static_cast<std::uint32_t>(index + static_cast<unsigned>(__builtin_ctz(fresh)));
-            fresh &= fresh - 1;
-        }
+        n = append_fresh(found, n, index, fresh);
         cx = _mm256_add_pd(cx, _mm256_set1_pd(4.0));
     }
     return n;

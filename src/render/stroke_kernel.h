@@ -28,8 +28,9 @@ struct RowMeasure {
 
 // Measures the pixel centres of columns from..to of the row. Entry k of
 // `cov` belongs to column from + k, and `first_index` is the canvas index of
-// column `from`; `found` receives up to to - from + 1 canvas indices.
-// Returns how many it wrote.
+// column `from`; `found` receives up to to - from + 1 canvas indices and
+// must have room for 3 more (scratch space of the four-lane form). Returns
+// how many it found.
 using MeasureRunFn = std::size_t (*)(const RowMeasure& m, std::int64_t from, std::int64_t to,
                                      float* cov, std::uint64_t first_index, std::uint32_t* found);
 
@@ -42,7 +43,8 @@ MeasureRunFn measure_run_avx2();
 // The fastest form this processor runs.
 MeasureRunFn measure_run_best();
 
-// Gives `count` entries from `cov` on coverage 1, with the same bookkeeping.
+// Gives `count` entries from `cov` on coverage 1, with the same bookkeeping
+// (and the same room needed in `found`).
 std::size_t cover_run(std::int64_t count, float* cov, std::uint64_t first_index, std::uint32_t* found);
 
 }  // namespace quorbel::render::detail

@@ -74,8 +74,8 @@ TEST(StrokeKernel, FourLaneMeasuringGivesThePortableBits) {
         const std::vector<float> before = scratch(rng, count);
         std::vector<float> cov_portable = before;
         std::vector<float> cov_avx2 = before;
-        std::vector<std::uint32_t> found_portable(count, 0xFFFFFFFFu);
-        std::vector<std::uint32_t> found_avx2(count, 0xFFFFFFFFu);
+        std::vector<std::uint32_t> found_portable(count + 3, 0xFFFFFFFFu);
+        std::vector<std::uint32_t> found_avx2(count + 3, 0xFFFFFFFFu);
         const std::size_t n_portable =
             measure_run_portable(m, from, to, cov_portable.data(), 1000, found_portable.data());
         const std::size_t n_avx2 = avx2(m, from, to, cov_avx2.data(), 1000, found_avx2.data());
@@ -100,7 +100,7 @@ TEST(StrokeKernel, CoveringMarksEveryEntryAndReportsTheEmptyOnesInOrder) {
         for (std::size_t k = 0; k < count; ++k) {
             if (cov[k] == 0.0f) expected.push_back(static_cast<std::uint32_t>(500 + k));
         }
-        std::vector<std::uint32_t> found(count);
+        std::vector<std::uint32_t> found(count + 3);
         found.resize(cover_run(static_cast<std::int64_t>(count), cov.data(), 500, found.data()));
         EXPECT_EQ(found, expected) << count;
         EXPECT_EQ(cov, std::vector<float>(count, 1.0f)) << count;

@@ -210,7 +210,9 @@ void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point 
         const RowSpan sp = capsule.span(y);
         if (sp.first > sp.last) continue;
         const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
-        float* cov_row = canvas.coverage.data() + (y - stroke_box.y0) * stride - stroke_box.x0;
+        // Column x of this row keeps its coverage at entry row_entry + x.
+        const std::int64_t row_entry = (y - stroke_box.y0) * stride - stroke_box.x0;
+        float* coverage = canvas.coverage.data();
         // The pixels are blended only after the whole stroke is gathered:
         // asking for them now lets their fetch overlap the measuring.
         prefetch_pixels(canvas, row + static_cast<std::uint64_t>(sp.first),
@@ -229,14 +231,16 @@ void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point 
             for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
                 const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
                 make_room();
-                held += measure_run(m, x0, x1, cov_row + x0, row + static_cast<std::uint64_t>(x0), found + held);
+                held += measure_run(m, x0, x1, coverage + (row_entry + x0), row + static_cast<std::uint64_t>(x0),
+                                    found + held);
             }
         };
         const auto cover = [&](std::int64_t from, std::int64_t to) {
             for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
                 const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
                 make_room();
-                held += cover_run(x1 - x0 + 1, cov_row + x0, row + static_cast<std::uint64_t>(x0), found + held);
+                held += cover_run(x1 - x0 + 1, coverage + (row_entry + x0), row + static_cast<std::uint64_t>(x0),
+                                  found + held);
             }
         };
         if (sp.in_first <= sp.in_last) {

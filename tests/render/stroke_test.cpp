@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "common/hash.h"
 #include "render/arc_band.h"
 #include "render/canvas.h"
 #include "render/disc.h"
@@ -175,6 +176,43 @@ TEST(Stroke, LongDiagonalCoversItsCapsuleArea) {
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const double area = 2.0 * (r + 0.0) * length + std::numbers::pi * r * r;
     EXPECT_NEAR(total(canvas), area, area * 0.002);
+}
+
+TEST(Stroke, EachStrokeStartsFromACleanScratchWhereverItLies) {
+    // Strokes of every width, some over the canvas's sides, one after the
+    // other: each gathers into the scratch laid out over its own box, so any
+    // entry left behind would drop or mis-blend pixels of a later stroke. In
+    // Add mode from black two strokes commute exactly, so either order must
+    // give the same pixels.
+    std::uint64_t state = 99;
+    const auto next = [&state](double lo, double hi) {
+        state = splitmix64(state);
+        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    for (int round = 0; round < 30; ++round) {
+        std::vector<Point> strokes[2];
+        double widths[2];
+        for (int k = 0; k < 2; ++k) {
+            double x = next(-10.0, 90.0), y = next(-10.0, 70.0), a = next(0.0, 6.3);
+            for (int j = 0; j < 6; ++j) {
+                strokes[k].push_back({x / 60.0, y / 60.0});
+                a += next(-1.0, 1.0);
+                x += 9.0 * std::cos(a);
+                y += 9.0 * std::sin(a);
+            }
+            widths[k] = next(0.2, 9.0);
+        }
+        const Paint add{{1.0f, 1.0f, 1.0f}, 0.4f, 0.0f, BlendMode::Add};
+        Canvas forward(80, 60, Rgb{});
+        Canvas backward(80, 60, Rgb{});
+        for (int k : {0, 1}) {
+            stroke_polyline(forward, strokes[k], constant_half_width(widths[k]), add);
+            expect_clean_scratch(forward);
+        }
+        for (int k : {1, 0}) stroke_polyline(backward, strokes[k], constant_half_width(widths[k]), add);
+        ASSERT_EQ(forward.pixels, backward.pixels) << "round " << round;
+        EXPECT_GT(total(forward), 0.0) << "round " << round;
+    }
 }
 
 TEST(Disc, SubPixelDiscSplatsItsArea) {

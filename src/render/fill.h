@@ -15,10 +15,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "render/canvas.h"
 #include "render/edge.h"
 #include "render/fill_paint.h"
@@ -48,44 +44,25 @@ inline bool all_zero8(const float* cells) {
 
 #if defined(__SSE2__)
 // blend_pixel_as for eight neighbouring pixels of one colour with one
-// effective coverage `a` (> 0, or not a number) and no grain, four lanes at
-// a time: each lane forms its channel exactly as the one-pixel form does
-// (the same operations in the same order, nothing fused).
+// effective coverage `a` (> 0, or not a number) and no grain.
 template <BlendMode M>
 void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
-    static_assert(sizeof(Rgb) == 3 * sizeof(float), "pixels are packed channel triples");
     if (index + 8 > canvas.pixels.size()) [[unlikely]] {
         fatal_canvas_error("blend_pixel index outside the canvas");
     }
-    // The channels repeat with period 3, so three vectors carry every lane.
-    const __m128 s0 = _mm_setr_ps(s.r, s.g, s.b, s.r);
-    const __m128 s1 = _mm_setr_ps(s.g, s.b, s.r, s.g);
-    const __m128 s2 = _mm_setr_ps(s.b, s.r, s.g, s.b);
+    const ColourLanes src(s);
     const __m128 av = _mm_set1_ps(a);
     float* dst = reinterpret_cast<float*>(canvas.pixels.data() + index);
-    const auto lanes = [av](float* p, __m128 sv) {
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 d = _mm_loadu_ps(p);
-        __m128 v;
-        if constexpr (M == BlendMode::Normal) {
-            v = _mm_add_ps(d, _mm_mul_ps(av, _mm_sub_ps(sv, d)));
-        } else if constexpr (M == BlendMode::Multiply) {
-            v = _mm_add_ps(d, _mm_mul_ps(av, _mm_sub_ps(_mm_mul_ps(sv, d), d)));
-        } else if constexpr (M == BlendMode::Screen) {
-            const __m128 screen = _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, sv), _mm_sub_ps(one, d)));
-            v = _mm_add_ps(d, _mm_mul_ps(av, _mm_sub_ps(screen, d)));
-        } else {
-            // minps(v, 1) = v < 1 ? v : 1: a sum that is not a number caps too.
-            v = _mm_min_ps(_mm_add_ps(d, _mm_mul_ps(av, sv)), one);
-        }
-        _mm_storeu_ps(p, v);
+    const auto group = [&](int q, __m128 s_lanes) {
+        float* p = dst + 4 * q;
+        _mm_storeu_ps(p, blend_lanes<M>(_mm_loadu_ps(p), s_lanes, av));
     };
-    lanes(dst, s0);
-    lanes(dst + 4, s1);
-    lanes(dst + 8, s2);
-    lanes(dst + 12, s0);
-    lanes(dst + 16, s1);
-    lanes(dst + 20, s2);
+    group(0, src.v[0]);
+    group(1, src.v[1]);
+    group(2, src.v[2]);
+    group(3, src.v[0]);
+    group(4, src.v[1]);
+    group(5, src.v[2]);
 }
 #endif
 

@@ -168,6 +168,34 @@ private:
     bool finite_ = false;
 };
 
+#if defined(__SSE2__)
+// blend_pixel_as for the eight pixels from `first` on, with the gathered
+// coverage of `entries` (which it clears) and no grain: four lanes at a
+// time, a pixel whose effective coverage is not positive keeping its bits.
+template <BlendMode M>
+void blend_run8(Canvas& canvas, std::uint32_t first, float* entries, const ColourLanes& src, __m128 opacity) {
+    if (std::uint64_t{first} + 8 > canvas.pixels.size()) [[unlikely]] {
+        fatal_canvas_error("blend_pixel index outside the canvas");
+    }
+    float* dst = reinterpret_cast<float*>(canvas.pixels.data() + first);
+    const auto group = [](float* p, __m128 s, __m128 a) {
+        const __m128 d = _mm_loadu_ps(p);
+        const __m128 live = _mm_cmpnle_ps(a, _mm_setzero_ps());  // not (a <= 0)
+        _mm_storeu_ps(p, _mm_or_ps(_mm_and_ps(live, blend_lanes<M>(d, s, a)), _mm_andnot_ps(live, d)));
+    };
+    for (int half = 0; half < 2; ++half) {
+        const __m128 a = _mm_mul_ps(_mm_loadu_ps(entries + 4 * half), opacity);
+        _mm_storeu_ps(entries + 4 * half, _mm_setzero_ps());
+        // Four pixels are twelve channels: each pixel's coverage spread over
+        // its three lanes.
+        float* p = dst + 12 * half;
+        group(p, src.v[0], _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 0, 0)));
+        group(p + 4, src.v[1], _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 1, 1)));
+        group(p + 8, src.v[2], _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+}
+#endif
+
 }  // namespace
 
 PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double r1) {
@@ -278,19 +306,47 @@ void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& pai
     };
     with_blend_mode(paint.blend, [&](auto mode) {
         const Paint local = paint;
+#if defined(__SSE2__)
+        // A wide stroke finds most of its pixels in runs along rows. Eight
+        // indices in a row whose entries lie side by side blend four lanes at
+        // a time: they are distinct pixels, so taking them together changes
+        // no bit. The grain varies per pixel and keeps the one-pixel form.
+        const bool runs = !(local.grain > 0.0f);
+        const ColourLanes src(local.rgb);
+        const __m128 opacity = _mm_set1_ps(local.opacity);
+        const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
+#endif
         // The pixels of a wide stroke no longer sit in the cache when its
         // blending starts; they are asked for a little ahead, in the order
         // the blending will take them.
         constexpr std::size_t AHEAD = 192;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n;) {
             if (i + AHEAD < n) {
                 __builtin_prefetch(canvas.pixels.data() + touched[i + AHEAD], 1);
             }
             const std::uint32_t index = touched[i];
+#if defined(__SSE2__)
+            if (runs && i + 8 <= n && index <= 0xFFFFFFFFu - 7) {
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(touched + i));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(touched + i + 4));
+                const __m128i want = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(index)), step);
+                const __m128i want_hi = _mm_add_epi32(want, _mm_set1_epi32(4));
+                const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(lo, want), _mm_cmpeq_epi32(hi, want_hi));
+                if (_mm_movemask_epi8(same) == 0xFFFF) {
+                    float* entries = entry_of(index);
+                    if (entry_of(index + 7) == entries + 7) {
+                        blend_run8<mode()>(canvas, index, entries, src, opacity);
+                        i += 8;
+                        continue;
+                    }
+                }
+            }
+#endif
             float* entry = entry_of(index);
             const float c = *entry;
             *entry = 0.0f;
             blend_pixel_as<mode()>(canvas, index, local, c);
+            ++i;
         }
     });
     canvas.touched.clear();

@@ -326,7 +326,9 @@ void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& pai
             }
             const std::uint32_t index = touched[i];
 #if defined(__SSE2__)
-            if (runs && i + 8 <= n && index <= 0xFFFFFFFFu - 7) {
+            // The last index of a run is checked first: outside runs (most
+            // of a thin stroke) that one comparison is all it costs.
+            if (runs && i + 8 <= n && index <= 0xFFFFFFFFu - 7 && touched[i + 7] == index + 7) {
                 const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(touched + i));
                 const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(touched + i + 4));
                 const __m128i want = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(index)), step);

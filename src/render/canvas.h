@@ -105,6 +105,23 @@ struct ColourLanes {
 };
 
 static_assert(sizeof(Rgb) == 3 * sizeof(float), "pixels are packed channel triples");
+
+// Blends four packed pixels at `dst` with per-pixel effective coverages `a`
+// (lane k for pixel k); a pixel whose lane of `live` is clear keeps its bits.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_quad(float* dst, const ColourLanes& src, __m128 a, __m128 live) {
+    const auto group = [](float* p, __m128 s, __m128 ak, __m128 lk) {
+        const __m128 d = _mm_loadu_ps(p);
+        _mm_storeu_ps(p, _mm_or_ps(_mm_and_ps(lk, blend_lanes<M>(d, s, ak)), _mm_andnot_ps(lk, d)));
+    };
+    // Four pixels are twelve channels: each pixel's lane spread over its three.
+    group(dst, src.v[0], _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 0, 0)),
+          _mm_shuffle_ps(live, live, _MM_SHUFFLE(1, 0, 0, 0)));
+    group(dst + 4, src.v[1], _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 1, 1)),
+          _mm_shuffle_ps(live, live, _MM_SHUFFLE(2, 2, 1, 1)));
+    group(dst + 8, src.v[2], _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 2)),
+          _mm_shuffle_ps(live, live, _MM_SHUFFLE(3, 3, 3, 2)));
+}
 #endif
 
 }  // namespace detail

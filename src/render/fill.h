@@ -136,6 +136,38 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                     i += 8;
                     continue;
                 }
+#if defined(__SSE2__)
+                // The outline's cells: the sum still runs one cell at a time,
+                // but a solid paint without grain blends the eight pixels in
+                // two groups of four lanes, those at or below the sliver limit
+                // (or not positive) keeping their bits.
+                if constexpr (std::is_same_v<P, SolidPaint>) {
+                    if (!(grain > 0.0f) && i + 8 <= box.w) {
+                        const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
+                        const detail::ColourLanes src(s.rgb);
+                        const __m128 alpha = _mm_set1_ps(s.alpha);
+                        const __m128 limit = _mm_set1_ps(0.0005f);
+                        const std::uint64_t index = base + static_cast<std::uint64_t>(i);
+                        if (index + 8 > canvas.pixels.size()) [[unlikely]] {
+                            fatal_canvas_error("blend_pixel index outside the canvas");
+                        }
+                        float* dst = reinterpret_cast<float*>(canvas.pixels.data() + index);
+                        for (int half = 0; half < 2; ++half) {
+                            float cov[4];
+                            for (float& c : cov) {
+                                sum += row[i++];
+                                c = std::min(std::fabs(sum), 1.0f);
+                            }
+                            const __m128 cv = _mm_loadu_ps(cov);
+                            const __m128 a = _mm_mul_ps(cv, alpha);
+                            const __m128 live =
+                                _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpnle_ps(a, _mm_setzero_ps()));
+                            detail::blend_quad<mode()>(dst + 12 * half, src, a, live);
+                        }
+                        continue;
+                    }
+                }
+#endif
                 const std::int64_t end = std::min(i + 8, box.w);
                 for (; i < end; ++i) {
                     sum += row[i];

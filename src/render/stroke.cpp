@@ -178,20 +178,10 @@ void blend_run8(Canvas& canvas, std::uint32_t first, float* entries, const Colou
         fatal_canvas_error("blend_pixel index outside the canvas");
     }
     float* dst = reinterpret_cast<float*>(canvas.pixels.data() + first);
-    const auto group = [](float* p, __m128 s, __m128 a) {
-        const __m128 d = _mm_loadu_ps(p);
-        const __m128 live = _mm_cmpnle_ps(a, _mm_setzero_ps());  // not (a <= 0)
-        _mm_storeu_ps(p, _mm_or_ps(_mm_and_ps(live, blend_lanes<M>(d, s, a)), _mm_andnot_ps(live, d)));
-    };
     for (int half = 0; half < 2; ++half) {
         const __m128 a = _mm_mul_ps(_mm_loadu_ps(entries + 4 * half), opacity);
         _mm_storeu_ps(entries + 4 * half, _mm_setzero_ps());
-        // Four pixels are twelve channels: each pixel's coverage spread over
-        // its three lanes.
-        float* p = dst + 12 * half;
-        group(p, src.v[0], _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 0, 0)));
-        group(p + 4, src.v[1], _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 1, 1)));
-        group(p + 8, src.v[2], _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 2)));
+        blend_quad<M>(dst + 12 * half, src, a, _mm_cmpnle_ps(a, _mm_setzero_ps()));  // not (a <= 0)
     }
 }
 #endif

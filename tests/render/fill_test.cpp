@@ -177,10 +177,10 @@ bool same_bits(float a, float b) {
     return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-TEST(Fill, SolidPaintBlendsRunsWithTheBitsOfThePixelByPixelForm) {
-    // A solid paint blends the inside of a shape eight pixels at a time; a
-    // paint of the same colour that is not a SolidPaint takes every pixel
-    // alone. Both must leave the same bits, in every mode, over a background
+TEST(Fill, SolidPaintBlendsInLanesWithTheBitsOfThePixelByPixelForm) {
+    // A solid paint blends the inside of a shape and its outline four pixels
+    // at a time, slivers and non-positive alphas masked out; a paint of the
+    // same colour that is not a SolidPaint takes every pixel alone. Both must leave the same bits, in every mode, over a background
     // with values outside 0..1 and not-a-number, and with odd alphas.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

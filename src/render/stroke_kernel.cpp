@@ -153,7 +153,10 @@ __attribute__((target("avx2"))) std::size_t measure_run_x4(const RowMeasure& m, 
 
 }  // namespace
 
-MeasureRunFn measure_run_avx2() { return __builtin_cpu_supports("avx2") ? measure_run_x4 : nullptr; }
+MeasureRunFn measure_run_avx2() {
+    __builtin_cpu_init();  // may run before the runtime's own initialisation
+    return __builtin_cpu_supports("avx2") ? measure_run_x4 : nullptr;
+}
 
 #else
 

@@ -10,6 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/hash.h"
 #include "render/rgb.h"
 
@@ -69,6 +73,56 @@ inline void prefetch_pixels(const Canvas& canvas, std::uint64_t index, std::uint
     const char* last = reinterpret_cast<const char*>(canvas.pixels.data() + index + count);
     for (const char* p = first; p < last; p += 64) __builtin_prefetch(p, 1);
 }
+
+#if defined(__SSE2__)
+// The channel formula of blend_pixel_as over four lanes (any mix of channels
+// and pixels): the same operations in the same order, nothing fused, so each
+// lane has the bits of the one-pixel form. The caller leaves the pixels whose
+// effective coverage is not positive alone.
+template <BlendMode M>
+[[gnu::always_inline]] inline __m128 blend_lanes(__m128 d, __m128 s, __m128 a) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    if constexpr (M == BlendMode::Normal) {
+        return _mm_add_ps(d, _mm_mul_ps(a, _mm_sub_ps(s, d)));
+    } else if constexpr (M == BlendMode::Multiply) {
+        return _mm_add_ps(d, _mm_mul_ps(a, _mm_sub_ps(_mm_mul_ps(s, d), d)));
+    } else if constexpr (M == BlendMode::Screen) {
+        const __m128 screen = _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, s), _mm_sub_ps(one, d)));
+        return _mm_add_ps(d, _mm_mul_ps(a, _mm_sub_ps(screen, d)));
+    } else {
+        // minps(v, 1) = v < 1 ? v : 1: a sum that is not a number caps too.
+        return _mm_min_ps(_mm_add_ps(d, _mm_mul_ps(a, s)), one);
+    }
+}
+
+// A colour's channels as lanes of packed pixels: they repeat with period 3,
+// so three vectors cover every group of four pixels.
+struct ColourLanes {
+    __m128 v[3];
+
+    explicit ColourLanes(const Rgb& s)
+        : v{_mm_setr_ps(s.r, s.g, s.b, s.r), _mm_setr_ps(s.g, s.b, s.r, s.g), _mm_setr_ps(s.b, s.r, s.g, s.b)} {}
+};
+
+static_assert(sizeof(Rgb) == 3 * sizeof(float), "pixels are packed channel triples");
+
+// Blends four packed pixels at `dst` with per-pixel effective coverages `a`
+// (lane k for pixel k); a pixel whose lane of `live` is clear keeps its bits.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_quad(float* dst, const ColourLanes& src, __m128 a, __m128 live) {
+    const auto group = [](float* p, __m128 s, __m128 ak, __m128 lk) {
+        const __m128 d = _mm_loadu_ps(p);
+        _mm_storeu_ps(p, _mm_or_ps(_mm_and_ps(lk, blend_lanes<M>(d, s, ak)), _mm_andnot_ps(lk, d)));
+    };
+    // Four pixels are twelve channels: each pixel's lane spread over its three.
+    group(dst, src.v[0], _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 0, 0)),
+          _mm_shuffle_ps(live, live, _MM_SHUFFLE(1, 0, 0, 0)));
+    group(dst + 4, src.v[1], _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 1, 1)),
+          _mm_shuffle_ps(live, live, _MM_SHUFFLE(2, 2, 1, 1)));
+    group(dst + 8, src.v[2], _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 2)),
+          _mm_shuffle_ps(live, live, _MM_SHUFFLE(3, 3, 3, 2)));
+}
+#endif
 
 }  // namespace detail
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,30 @@ inline bool all_zero8(const float* cells) {
     for (std::uint32_t b : bits) any |= b;
     return (any & 0x7fffffffu) == 0;
 }
+
+#if defined(__SSE2__)
+// blend_pixel_as for eight neighbouring pixels of one colour with one
+// effective coverage `a` (> 0, or not a number) and no grain.
+template <BlendMode M>
+void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
+    if (index + 8 > canvas.pixels.size()) [[unlikely]] {
+        fatal_canvas_error("blend_pixel index outside the canvas");
+    }
+    const ColourLanes src(s);
+    const __m128 av = _mm_set1_ps(a);
+    float* dst = reinterpret_cast<float*>(canvas.pixels.data() + index);
+    const auto group = [&](int q, __m128 s_lanes) {
+        float* p = dst + 4 * q;
+        _mm_storeu_ps(p, blend_lanes<M>(_mm_loadu_ps(p), s_lanes, av));
+    };
+    group(0, src.v[0]);
+    group(1, src.v[1]);
+    group(2, src.v[2]);
+    group(3, src.v[0]);
+    group(4, src.v[1]);
+    group(5, src.v[2]);
+}
+#endif
 
 // Sizes `accum` to the box and accumulates every edge into it; h = 0 when
 // nothing can be drawn.
@@ -89,11 +114,60 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                 if (i + 8 <= box.w && detail::all_zero8(row + i)) {
                     const float cov = std::min(std::fabs(sum), 1.0f);
                     if (cov > 0.0005f) {
+#if defined(__SSE2__)
+                        // A solid paint gives every pixel of the run the same
+                        // colour and alpha, so without grain the run blends
+                        // as one.
+                        if constexpr (std::is_same_v<P, SolidPaint>) {
+                            if (!(grain > 0.0f)) {
+                                const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
+                                const float a = cov * s.alpha;
+                                if (!(a <= 0.0f)) {
+                                    detail::blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i),
+                                                                       s.rgb, a);
+                                }
+                                i += 8;
+                                continue;
+                            }
+                        }
+#endif
                         for (std::int64_t k = i; k < i + 8; ++k) blend_cell(k, cov);
                     }
                     i += 8;
                     continue;
                 }
+#if defined(__SSE2__)
+                // The outline's cells: the sum still runs one cell at a time,
+                // but a solid paint without grain blends the eight pixels in
+                // two groups of four lanes, those at or below the sliver limit
+                // (or not positive) keeping their bits.
+                if constexpr (std::is_same_v<P, SolidPaint>) {
+                    if (!(grain > 0.0f) && i + 8 <= box.w) {
+                        const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
+                        const detail::ColourLanes src(s.rgb);
+                        const __m128 alpha = _mm_set1_ps(s.alpha);
+                        const __m128 limit = _mm_set1_ps(0.0005f);
+                        const std::uint64_t index = base + static_cast<std::uint64_t>(i);
+                        if (index + 8 > canvas.pixels.size()) [[unlikely]] {
+                            fatal_canvas_error("blend_pixel index outside the canvas");
+                        }
+                        float* dst = reinterpret_cast<float*>(canvas.pixels.data() + index);
+                        for (int half = 0; half < 2; ++half) {
+                            float cov[4];
+                            for (float& c : cov) {
+                                sum += row[i++];
+                                c = std::min(std::fabs(sum), 1.0f);
+                            }
+                            const __m128 cv = _mm_loadu_ps(cov);
+                            const __m128 a = _mm_mul_ps(cv, alpha);
+                            const __m128 live =
+                                _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpnle_ps(a, _mm_setzero_ps()));
+                            detail::blend_quad<mode()>(dst + 12 * half, src, a, live);
+                        }
+                        continue;
+                    }
+                }
+#endif
                 const std::int64_t end = std::min(i + 8, box.w);
                 for (; i < end; ++i) {
                     sum += row[i];

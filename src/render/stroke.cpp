@@ -4,33 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/saturate.h"
+#include "render/stroke_kernel.h"
 
 namespace quorbel::render::detail {
 
 namespace {
 
 std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
-
-constexpr std::int64_t PREFETCH_ROWS = 8;
-
-// clamp(v, 0, 1) in the operand order of the min/max instructions, so that
-// it compiles without branches. A not-a-number becomes 0; it only arises
-// from coordinates that are not finite, which measure as uncovered either way.
-double clamp01(double v) {
-#if defined(__SSE2__)
-    // maxsd/minsd compute exactly the two selections below.
-    const __m128d lo = _mm_max_sd(_mm_set_sd(v), _mm_setzero_pd());
-    return _mm_cvtsd_f64(_mm_min_sd(lo, _mm_set_sd(1.0)));
-#else
-    const double lo = v > 0.0 ? v : 0.0;
-    return lo < 1.0 ? lo : 1.0;
-#endif
-}
 
 // An open interval of pixel-centre x coordinates; empty when !(lo < hi).
 struct Interval {
@@ -187,107 +168,177 @@ private:
     bool finite_ = false;
 };
 
+#if defined(__SSE2__)
+// blend_pixel_as for the eight pixels from `first` on, with the gathered
+// coverage of `entries` (which it clears) and no grain: four lanes at a
+// time, a pixel whose effective coverage is not positive keeping its bits.
+template <BlendMode M>
+void blend_run8(Canvas& canvas, std::uint32_t first, float* entries, const ColourLanes& src, __m128 opacity) {
+    if (std::uint64_t{first} + 8 > canvas.pixels.size()) [[unlikely]] {
+        fatal_canvas_error("blend_pixel index outside the canvas");
+    }
+    float* dst = reinterpret_cast<float*>(canvas.pixels.data() + first);
+    for (int half = 0; half < 2; ++half) {
+        const __m128 a = _mm_mul_ps(_mm_loadu_ps(entries + 4 * half), opacity);
+        _mm_storeu_ps(entries + 4 * half, _mm_setzero_ps());
+        blend_quad<M>(dst + 12 * half, src, a, _mm_cmpnle_ps(a, _mm_setzero_ps()));  // not (a <= 0)
+    }
+}
+#endif
+
 }  // namespace
 
-void gather_capsule(Canvas& canvas, Point p0, Point p1, double r0, double r1) {
+PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double r1) {
     const double u = std::max(r0, r1) + 1.0;
     const std::int64_t last_col = static_cast<std::int64_t>(canvas.width) - 1;
     const std::int64_t last_row = static_cast<std::int64_t>(canvas.height) - 1;
-    const std::int64_t bx0 = std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.x, p1.x) - u)));
-    const std::int64_t bx1 = std::min(last_col, to_i64(std::ceil(std::max(p0.x, p1.x) + u)));
-    const std::int64_t by0 = std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.y, p1.y) - u)));
-    const std::int64_t by1 = std::min(last_row, to_i64(std::ceil(std::max(p0.y, p1.y) + u)));
-    if (bx0 > bx1 || by0 > by1) return;
+    return {std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.x, p1.x) - u))),
+            std::min(last_col, to_i64(std::ceil(std::max(p0.x, p1.x) + u))),
+            std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.y, p1.y) - u))),
+            std::min(last_row, to_i64(std::ceil(std::max(p0.y, p1.y) + u)))};
+}
+
+void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point p1, double r0,
+                    double r1) {
+    const PixelBox box = capsule_box(canvas, p0, p1, r0, r1);
+    if (box.empty()) return;
 
     const double dx = p1.x - p0.x;
     const double dy = p1.y - p0.y;
     const double l2 = dx * dx + dy * dy;
     const double inv = l2 > 1e-12 ? 1.0 / l2 : 0.0;
-    const double dr = r1 - r0;
-    const Capsule capsule(p0, p1, r0, r1, bx0, bx1);
+    const Capsule capsule(p0, p1, r0, r1, box.x0, box.x1);
+    const MeasureRunFn measure_run = measure_run_best();
 
-    float* coverage = canvas.coverage.data();
-    std::vector<std::uint32_t>& touched = canvas.touched;
-    // Rows lie far apart in a large canvas and one row takes far less than a
-    // memory round trip, so each row's span is worked out PREFETCH_ROWS rows
-    // ahead and its scratch and pixels fetched then.
-    RowSpan ahead[PREFETCH_ROWS];
-    const auto plan = [&](std::int64_t y) {
-        const RowSpan sp = capsule.span(y);
-        ahead[y % PREFETCH_ROWS] = sp;
-        const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
-        for (std::int64_t x = sp.first; x <= sp.last; x += 16) {
-            __builtin_prefetch(coverage + row + static_cast<std::uint64_t>(x), 1);
-        }
-        if (sp.first <= sp.last) {
-            prefetch_pixels(canvas, row + static_cast<std::uint64_t>(sp.first),
-                            static_cast<std::uint64_t>(sp.last - sp.first + 1));
+    const std::int64_t stride = stroke_box.x1 - stroke_box.x0 + 1;
+    // Found indices collect in a buffer that is appended to `touched` only
+    // when it could overflow and at the end: the loops write without a branch
+    // per pixel and a short row costs no append of its own.
+    constexpr std::int64_t CHUNK = 64;
+    constexpr std::size_t BUFFER = 1024;
+    std::uint32_t found[BUFFER];
+    std::size_t held = 0;
+    const auto make_room = [&] {
+        if (held + CHUNK + 3 > BUFFER) {
+            canvas.touched.insert(canvas.touched.end(), found, found + held);
+            held = 0;
         }
     };
-    for (std::int64_t y = by0; y <= by1 && y < by0 + PREFETCH_ROWS; ++y) plan(y);
-
-    // New indices are written past the covered ones in a small buffer and
-    // kept only when covered, so the loop has no branch on the outline.
-    constexpr std::int64_t CHUNK = 64;
-    std::uint32_t found[CHUNK];
-    for (std::int64_t y = by0; y <= by1; ++y) {
-        const RowSpan sp = ahead[y % PREFETCH_ROWS];
-        if (y + PREFETCH_ROWS <= by1) plan(y + PREFETCH_ROWS);
-        const double cy = static_cast<double>(y) + 0.5;
+    for (std::int64_t y = box.y0; y <= box.y1; ++y) {
+        const RowSpan sp = capsule.span(y);
+        if (sp.first > sp.last) continue;
         const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
-        const double ey = cy - p0.y;
-        const auto keep = [&](std::int64_t x, float cov, std::size_t& n) {
-            const std::uint64_t index = row + static_cast<std::uint64_t>(x);
-            const float entry = coverage[index];
-            // The best coverage any segment gave; a non-positive (or
-            // not-a-number) value never enters.
-            coverage[index] = entry < cov ? cov : entry;
-            found[n] = static_cast<std::uint32_t>(index);
-            n += static_cast<std::size_t>((cov > 0.0f) & (entry == 0.0f));
-        };
-        const auto measure = [&, p0, dx, dy, inv, r0, dr, cy, ey](std::int64_t from, std::int64_t to) {
+        // Column x of this row keeps its coverage at entry row_entry + x.
+        const std::int64_t row_entry = (y - stroke_box.y0) * stride - stroke_box.x0;
+        float* coverage = canvas.coverage.data();
+        // The pixels are blended only after the whole stroke is gathered:
+        // asking for them now lets their fetch overlap the measuring.
+        prefetch_pixels(canvas, row + static_cast<std::uint64_t>(sp.first),
+                        static_cast<std::uint64_t>(sp.last - sp.first + 1));
+        RowMeasure m;
+        m.p0x = p0.x;
+        m.p0y = p0.y;
+        m.dx = dx;
+        m.dy = dy;
+        m.inv = inv;
+        m.r0 = r0;
+        m.dr = r1 - r0;
+        m.cy = static_cast<double>(y) + 0.5;
+        m.ey_dy = (m.cy - p0.y) * dy;
+        const auto measure = [&](std::int64_t from, std::int64_t to) {
             for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
                 const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
-                std::size_t n = 0;
-                for (std::int64_t x = x0; x <= x1; ++x) {
-                    const double cx = static_cast<double>(x) + 0.5;
-                    const double t = clamp01(((cx - p0.x) * dx + ey * dy) * inv);
-                    const double qx = p0.x + t * dx - cx;
-                    const double qy = p0.y + t * dy - cy;
-                    const double dist = std::sqrt(qx * qx + qy * qy);
-                    keep(x, static_cast<float>(clamp01(r0 + t * dr + 0.5 - dist)), n);
-                }
-                touched.insert(touched.end(), found, found + n);
+                make_room();
+                held += measure_run(m, x0, x1, coverage + (row_entry + x0), row + static_cast<std::uint64_t>(x0),
+                                    found + held);
             }
         };
-        const auto fill_full = [&](std::int64_t from, std::int64_t to) {
+        const auto cover = [&](std::int64_t from, std::int64_t to) {
             for (std::int64_t x0 = from; x0 <= to; x0 += CHUNK) {
                 const std::int64_t x1 = std::min(to, x0 + CHUNK - 1);
-                std::size_t n = 0;
-                for (std::int64_t x = x0; x <= x1; ++x) keep(x, 1.0f, n);
-                touched.insert(touched.end(), found, found + n);
+                make_room();
+                held += cover_run(x1 - x0 + 1, coverage + (row_entry + x0), row + static_cast<std::uint64_t>(x0),
+                                  found + held);
             }
         };
         if (sp.in_first <= sp.in_last) {
             measure(sp.first, sp.in_first - 1);
-            fill_full(sp.in_first, sp.in_last);
+            cover(sp.in_first, sp.in_last);
             measure(sp.in_last + 1, sp.last);
         } else {
             measure(sp.first, sp.last);
         }
     }
+    canvas.touched.insert(canvas.touched.end(), found, found + held);
 }
 
-void blend_gathered(Canvas& canvas, const Paint& paint) {
+void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& paint) {
     const std::uint32_t* touched = canvas.touched.data();
     const std::size_t n = canvas.touched.size();
+    // Maps a canvas index to its entry in the stroke's compact scratch. The
+    // row comes from a product with the reciprocal of the width, which for
+    // indices below 2^32 is off by at most one and is corrected.
+    const std::uint64_t width = canvas.width;
+    const std::uint64_t stride = static_cast<std::uint64_t>(stroke_box.x1 - stroke_box.x0 + 1);
+    const std::uint64_t base = static_cast<std::uint64_t>(stroke_box.y0) * width +
+                               static_cast<std::uint64_t>(stroke_box.x0);
+    const auto width_s = static_cast<std::int64_t>(width);
+    const double inv_width = 1.0 / static_cast<double>(width_s);
+    float* coverage = canvas.coverage.data();
+    const auto entry_of = [=](std::uint32_t index) {
+        const std::uint64_t rel = index - base;
+        // Signed conversions: rel is below 2^32, and they are single instructions.
+        const auto rel_s = static_cast<std::int64_t>(rel);
+        auto q = static_cast<std::int64_t>(static_cast<double>(rel_s) * inv_width);
+        const std::int64_t r = rel_s - q * width_s;
+        q = q - static_cast<std::int64_t>(r < 0) + static_cast<std::int64_t>(r >= width_s);
+        return coverage + (rel - static_cast<std::uint64_t>(q) * (width - stride));
+    };
     with_blend_mode(paint.blend, [&](auto mode) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + 32 < n) prefetch_pixels(canvas, touched[i + 32], 1);
+        const Paint local = paint;
+#if defined(__SSE2__)
+        // A wide stroke finds most of its pixels in runs along rows. Eight
+        // indices in a row whose entries lie side by side blend four lanes at
+        // a time: they are distinct pixels, so taking them together changes
+        // no bit. The grain varies per pixel and keeps the one-pixel form.
+        const bool runs = !(local.grain > 0.0f);
+        const ColourLanes src(local.rgb);
+        const __m128 opacity = _mm_set1_ps(local.opacity);
+        const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
+#endif
+        // The pixels of a wide stroke no longer sit in the cache when its
+        // blending starts; they are asked for a little ahead, in the order
+        // the blending will take them.
+        constexpr std::size_t AHEAD = 192;
+        for (std::size_t i = 0; i < n;) {
+            if (i + AHEAD < n) {
+                __builtin_prefetch(canvas.pixels.data() + touched[i + AHEAD], 1);
+            }
             const std::uint32_t index = touched[i];
-            const float c = canvas.coverage[index];
-            canvas.coverage[index] = 0.0f;
-            blend_pixel_as<mode()>(canvas, index, paint, c);
+#if defined(__SSE2__)
+            // The last index of a run is checked first: outside runs (most
+            // of a thin stroke) that one comparison is all it costs.
+            if (runs && i + 8 <= n && index <= 0xFFFFFFFFu - 7 && touched[i + 7] == index + 7) {
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(touched + i));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(touched + i + 4));
+                const __m128i want = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(index)), step);
+                const __m128i want_hi = _mm_add_epi32(want, _mm_set1_epi32(4));
+                const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(lo, want), _mm_cmpeq_epi32(hi, want_hi));
+                if (_mm_movemask_epi8(same) == 0xFFFF) {
+                    float* entries = entry_of(index);
+                    if (entry_of(index + 7) == entries + 7) {
+                        blend_run8<mode()>(canvas, index, entries, src, opacity);
+                        i += 8;
+                        continue;
+                    }
+                }
+            }
+#endif
+            float* entry = entry_of(index);
+            const float c = *entry;
+            *entry = 0.0f;
+            blend_pixel_as<mode()>(canvas, index, local, c);
+            ++i;
         }
     });
     canvas.touched.clear();

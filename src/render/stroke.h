@@ -4,6 +4,7 @@
 // all segments is gathered in the canvas's scratch first, keeping each
 // pixel's best value, and then blended once, so joints and self-overlaps
 // never darken.
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -30,12 +31,40 @@ inline ConstantHalfWidth constant_half_width(double value) { return {value}; }
 
 namespace detail {
 
-// Gathers one capsule (ends in pixels, radii at least 0.5) into the
-// canvas's coverage scratch.
-void gather_capsule(Canvas& canvas, Point p0, Point p1, double r0, double r1);
+// A box of pixels, both ends included; empty when x0 > x1 or y0 > y1.
+struct PixelBox {
+    std::int64_t x0 = 0;
+    std::int64_t x1 = -1;
+    std::int64_t y0 = 0;
+    std::int64_t y1 = -1;
+
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    void include(const PixelBox& b) {
+        if (b.empty()) return;
+        if (empty()) {
+            *this = b;
+            return;
+        }
+        x0 = std::min(x0, b.x0);
+        x1 = std::max(x1, b.x1);
+        y0 = std::min(y0, b.y0);
+        y1 = std::max(y1, b.y1);
+    }
+};
+
+// The pixels one capsule (ends in pixels, radii at least 0.5) measures,
+// clipped to the canvas.
+PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double r1);
+
+// Gathers one capsule into the canvas's coverage scratch, which the stroke
+// lays out compactly over `stroke_box` (the union of its capsules' boxes):
+// a stroke's gathered coverage then stays in the cache however far apart its
+// rows lie in the canvas.
+void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point p1, double r0,
+                    double r1);
 
 // Blends every gathered pixel once and leaves the scratch clean.
-void blend_gathered(Canvas& canvas, const Paint& paint);
+void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& paint);
 
 inline double at_least_half(double half_width) { return half_width >= 0.5 ? half_width : 0.5; }
 
@@ -61,16 +90,25 @@ void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& hal
     }
     const double scale = canvas.scale;
     const auto pixel = [scale](const Point& p) { return Point{p.x * scale, p.y * scale}; };
-    if (n == 1) {
-        const double r = detail::at_least_half(half_width(0));
-        detail::gather_capsule(canvas, pixel(points[0]), pixel(points[0]), r, r);
-    }
-    for (std::uint64_t j = 0; j + 1 < n; ++j) {
-        detail::gather_capsule(canvas, pixel(points[j]), pixel(points[j + 1]),
-                               detail::at_least_half(half_width(j)),
-                               detail::at_least_half(half_width(j + 1)));
-    }
-    detail::blend_gathered(canvas, paint);
+    const auto each_segment = [&](auto&& fn) {
+        if (n == 1) {
+            const double r = detail::at_least_half(half_width(0));
+            fn(pixel(points[0]), pixel(points[0]), r, r);
+        }
+        for (std::uint64_t j = 0; j + 1 < n; ++j) {
+            fn(pixel(points[j]), pixel(points[j + 1]), detail::at_least_half(half_width(j)),
+               detail::at_least_half(half_width(j + 1)));
+        }
+    };
+    detail::PixelBox box;
+    each_segment([&](Point p0, Point p1, double r0, double r1) {
+        box.include(detail::capsule_box(canvas, p0, p1, r0, r1));
+    });
+    if (box.empty()) return;
+    each_segment([&](Point p0, Point p1, double r0, double r1) {
+        detail::gather_capsule(canvas, box, p0, p1, r0, r1);
+    });
+    detail::blend_gathered(canvas, box, paint);
 }
 
 }  // namespace quorbel::render

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "render/canvas.h"
@@ -165,6 +167,56 @@ TEST(Fill, EdgeFlatInSinglePrecisionDoesNotEraseItsRow) {
     for (std::uint64_t x = 2; x < 6; ++x) {
         EXPECT_NEAR(cov(canvas, x, 2), 0.5f, 1e-6) << x;
         EXPECT_EQ(cov(canvas, x, 3), 1.0f) << x;
+    }
+}
+
+// Equal bits, where a not-a-number equals any other: the compiler may order
+// the operands of a commutative operation either way, which only changes
+// which not-a-number comes out, and nothing downstream tells them apart.
+bool same_bits(float a, float b) {
+    return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+TEST(Fill, SolidPaintBlendsInLanesWithTheBitsOfThePixelByPixelForm) {
+    // A solid paint blends the inside of a shape and its outline four pixels
+    // at a time, slivers and non-positive alphas masked out; a paint of the
+    // same colour that is not a SolidPaint takes every pixel alone. Both must leave the same bits, in every mode, over a background
+    // with values outside 0..1 and not-a-number, and with odd alphas.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::Add};
+    const Rgb colours[] = {{0.8f, 0.5f, 0.3f}, {1.7f, -0.2f, nan}, {0.0f, 0.0f, 0.0f}};
+    const float alphas[] = {0.7f, 1.0f, -0.5f, nan, 3.0f};
+    const auto background = [&](Canvas& c) {
+        for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+            const float v = static_cast<float>(i % 97) / 50.0f - 0.4f;  // -0.4 .. 1.52
+            c.pixels[i] = Rgb{v, i % 31 == 0 ? nan : 1.0f - v, i % 37 == 0 ? inf : v * 0.5f};
+        }
+    };
+    for (BlendMode mode : modes) {
+        for (const Rgb& colour : colours) {
+            for (float alpha : alphas) {
+                Canvas runs(90, 70, Rgb{});
+                Canvas single(90, 70, Rgb{});
+                background(runs);
+                background(single);
+                // A hexagon over the canvas's left edge and a hole inside it.
+                const std::vector<std::vector<Point>> rings = {
+                    px_ring(runs, {{-9.3, 35.2}, {20.1, 3.7}, {71.6, 6.4}, {86.2, 40.9}, {60.3, 66.8}, {8.8, 61.1}}),
+                    px_ring(runs, {{30.5, 30.2}, {30.5, 44.7}, {52.25, 44.7}, {52.25, 30.2}}),
+                };
+                const SolidPaint solid = solid_paint(colour, alpha);
+                const auto same = [&](double, double) { return PaintSample{colour, alpha}; };
+                fill_rings(runs, rings, mode, solid, 0.0f);
+                fill_rings(single, rings, mode, same, 0.0f);
+                for (std::size_t i = 0; i < runs.pixels.size(); ++i) {
+                    const Rgb& a = runs.pixels[i];
+                    const Rgb& b = single.pixels[i];
+                    ASSERT_TRUE(same_bits(a.r, b.r) && same_bits(a.g, b.g) && same_bits(a.b, b.b))
+                        << "pixel " << i << " mode " << static_cast<int>(mode) << " alpha " << alpha;
+                }
+            }
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
+#include "common/hash.h"
 #include "render/arc_band.h"
 #include "render/canvas.h"
 #include "render/disc.h"
@@ -175,6 +178,85 @@ TEST(Stroke, LongDiagonalCoversItsCapsuleArea) {
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const double area = 2.0 * (r + 0.0) * length + std::numbers::pi * r * r;
     EXPECT_NEAR(total(canvas), area, area * 0.002);
+}
+
+TEST(Stroke, EachStrokeStartsFromACleanScratchWhereverItLies) {
+    // Strokes of every width, some over the canvas's sides, one after the
+    // other: each gathers into the scratch laid out over its own box, so any
+    // entry left behind would drop or mis-blend pixels of a later stroke. In
+    // Add mode from black two strokes commute exactly, so either order must
+    // give the same pixels.
+    std::uint64_t state = 99;
+    const auto next = [&state](double lo, double hi) {
+        state = splitmix64(state);
+        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    for (int round = 0; round < 30; ++round) {
+        std::vector<Point> strokes[2];
+        double widths[2];
+        for (int k = 0; k < 2; ++k) {
+            double x = next(-10.0, 90.0), y = next(-10.0, 70.0), a = next(0.0, 6.3);
+            for (int j = 0; j < 6; ++j) {
+                strokes[k].push_back({x / 60.0, y / 60.0});
+                a += next(-1.0, 1.0);
+                x += 9.0 * std::cos(a);
+                y += 9.0 * std::sin(a);
+            }
+            widths[k] = next(0.2, 9.0);
+        }
+        const Paint add{{1.0f, 1.0f, 1.0f}, 0.4f, 0.0f, BlendMode::Add};
+        Canvas forward(80, 60, Rgb{});
+        Canvas backward(80, 60, Rgb{});
+        for (int k : {0, 1}) {
+            stroke_polyline(forward, strokes[k], constant_half_width(widths[k]), add);
+            expect_clean_scratch(forward);
+        }
+        for (int k : {1, 0}) stroke_polyline(backward, strokes[k], constant_half_width(widths[k]), add);
+        ASSERT_EQ(forward.pixels, backward.pixels) << "round " << round;
+        EXPECT_GT(total(forward), 0.0) << "round " << round;
+    }
+}
+
+TEST(Stroke, BlendsEveryModeAsBlendPixelWouldPixelByPixel) {
+    // The gathered pixels are blended in runs where they lie side by side;
+    // the result must be what blend_pixel gives each pixel with its best
+    // coverage, in every mode, over a background with values outside 0..1,
+    // infinities and not-a-number, and for odd opacities.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Point> px = {{-4.2, 12.3}, {30.7, 20.1}, {55.3, 5.8}, {70.0, 44.4}};
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::Add};
+    const auto same_bits = [](float a, float b) {
+        // Which not-a-number comes out may depend on operand order.
+        return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    for (BlendMode mode : modes) {
+        for (float opacity : {0.8f, 1.0f, -0.3f, nan, 2.5f}) {
+            for (double hw : {0.3, 1.7, 9.5}) {
+                Canvas canvas(72, 50, Rgb{});
+                for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+                    const float v = static_cast<float>(i % 89) / 45.0f - 0.4f;
+                    canvas.pixels[i] = Rgb{v, i % 29 == 0 ? nan : 1.0f - v, i % 41 == 0 ? inf : 0.5f * v};
+                }
+                Canvas expected = canvas;
+                const Paint paint{{0.7f, 1.3f, nan}, opacity, 0.0f, mode};
+                stroke_polyline(canvas, px_points(canvas, px), constant_half_width(hw), paint);
+                const std::vector<float> cov = measured_everywhere(expected, px, {hw, hw, hw, hw});
+                Paint thinned = paint;
+                if (hw < 0.5) thinned.opacity = paint.opacity * static_cast<float>(2.0 * hw);
+                for (std::size_t i = 0; i < cov.size(); ++i) {
+                    if (cov[i] > 0.0f) blend_pixel(expected, i, thinned, cov[i]);
+                }
+                for (std::size_t i = 0; i < cov.size(); ++i) {
+                    const Rgb& a = canvas.pixels[i];
+                    const Rgb& b = expected.pixels[i];
+                    ASSERT_TRUE(same_bits(a.r, b.r) && same_bits(a.g, b.g) && same_bits(a.b, b.b))
+                        << "pixel " << i << " mode " << static_cast<int>(mode) << " opacity " << opacity
+                        << " half-width " << hw;
+                }
+            }
+        }
+    }
 }
 
 TEST(Disc, SubPixelDiscSplatsItsArea) {

@@ -59,7 +59,8 @@ void walk_folder(const std::filesystem::path& root, const std::filesystem::path&
     std::expected<platform::DirectoryListing, std::string> listing = platform::list_directory(folder);
     if (!listing) return;
     std::vector<platform::DirectoryEntry>& entries = listing->entries;
-    std::stable_sort(entries.begin(), entries.end(), compare_file_names);
+    // Names within one folder are unique, so any sort gives the one order.
+    std::sort(entries.begin(), entries.end(), compare_file_names);
 
     for (const platform::DirectoryEntry& entry : entries) {
         const std::filesystem::path path = folder / entry.name;

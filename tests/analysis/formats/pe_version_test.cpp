@@ -93,17 +93,17 @@ struct ResourcePe {
     ByteVector resource;
 };
 
-FormatInfo describe_with_resource(const ResourcePe& spec) {
+FormatInfo describe_with_resource(const ResourcePe& fixture) {
     test::PeBuilder b;
     test::PeSectionSpec text;
     text.name = ".text";
     text.characteristics = 0x60000020;
     text.data.assign(0x40, 0xCC);
     test::PeSectionSpec rsrc;
-    rsrc.name = spec.section_name;
+    rsrc.name = fixture.section_name;
     rsrc.virtual_address = 0x2000;
-    rsrc.characteristics = spec.characteristics;
-    rsrc.data = spec.resource;
+    rsrc.characteristics = fixture.characteristics;
+    rsrc.data = fixture.resource;
     b.sections = {text, rsrc};
     const ByteVector bytes = b.build();
     return describe_pe(bytes, "exe").value();

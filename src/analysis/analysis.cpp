@@ -211,17 +211,7 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
     g.version = std::move(info.version);
     g.export_count = info.export_count;
     g.kind = info.kind;
-    g.entropy = features.entropy;
-    g.entropy_spread = features.entropy_spread;
-    g.code_share = features.code_share;
-    g.printable_share = features.printable_share;
-    g.zero_share = features.zero_share;
-    g.high_share = features.high_share;
-    g.repeat_share = features.repeat_share;
-    g.region_richness = features.region_richness;
-    g.size_scale = features.size_scale;
-    g.import_richness = features.import_richness;
-    g.string_density = features.string_density;
+    static_cast<Features&>(g) = features;
     g.identity_seed = identity_seed(identity);
     g.digest_seed = digest_seed(g.sha256);
     return g;

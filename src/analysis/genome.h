@@ -109,7 +109,26 @@ struct FoundString {
 using ByteHistogram = std::array<std::uint64_t, 256>;
 using ChunkHistogram = std::array<std::uint32_t, 256>;
 
-struct Genome {
+// The eleven features of a genome, each in 0..1: a summary of how random,
+// how varied, how much code, text, zeros, high bytes, repetition, structure,
+// size, imports and strings the input has.
+struct Features {
+    double entropy = 0;
+    double entropy_spread = 0;
+    double code_share = 0;
+    double printable_share = 0;
+    double zero_share = 0;
+    double high_share = 0;
+    double repeat_share = 0;
+    double region_richness = 0;
+    double size_scale = 0;
+    double import_richness = 0;
+    double string_density = 0;
+};
+
+// The features are a base so that they read as the genome's own fields
+// (genome.entropy) while being computed as one record.
+struct Genome : Features {
     std::optional<std::uint64_t> entry_offset;
     std::optional<std::uint64_t> import_table_offset;
     std::string source_name;
@@ -131,18 +150,7 @@ struct Genome {
     double window_size = 0;
     ByteHistogram histogram{};
     std::uint64_t string_count = 0;
-    // The eleven features, each in 0..1.
-    double entropy = 0;
-    double entropy_spread = 0;
-    double code_share = 0;
-    double printable_share = 0;
-    double zero_share = 0;
-    double high_share = 0;
-    double repeat_share = 0;
-    double region_richness = 0;
-    double size_scale = 0;
-    double import_richness = 0;
-    double string_density = 0;
+    // The eleven features (entropy .. string_density) come from Features.
     std::uint64_t identity_seed = 0;
     std::uint64_t digest_seed = 0;
     std::uint32_t export_count = 0;

@@ -4,18 +4,14 @@
 
 #include "analysis/formats/readers.h"
 #include "builders/ar_builder.h"
+#include "builders/spans.h"
 
 namespace quorbel::analysis {
 namespace {
 
 using test::ArBuilder;
-using Span = std::tuple<std::string, std::uint64_t, std::uint64_t, RegionKind>;
-
-std::vector<Span> spans_of(const FormatInfo& info) {
-    std::vector<Span> out;
-    for (const RegionSpan& r : info.regions) out.emplace_back(r.name, r.offset, r.size, r.kind);
-    return out;
-}
+using test::Span;
+using test::spans_of;
 
 const Span HEADER{"archive header", 0, 8, RegionKind::Header};
 

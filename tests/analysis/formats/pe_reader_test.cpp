@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "analysis/formats/builders/pe_builder.h"
+#include "analysis/formats/builders/spans.h"
 #include "analysis/formats/pe_headers.h"
 #include "analysis/formats/pe_reader.h"
 
@@ -12,13 +13,8 @@ namespace {
 using test::ByteVector;
 using test::PeBuilder;
 using test::PeSectionSpec;
-using Span = std::tuple<std::string, std::uint64_t, std::uint64_t, RegionKind>;
-
-std::vector<Span> spans(const FormatInfo& info) {
-    std::vector<Span> out;
-    for (const RegionSpan& r : info.regions) out.emplace_back(r.name, r.offset, r.size, r.kind);
-    return out;
-}
+using test::Span;
+using test::spans_of;
 
 FormatInfo describe(const PeBuilder& b, std::string_view ext = "exe") {
     const ByteVector bytes = b.build();
@@ -86,7 +82,7 @@ TEST(PeHeaders, OptionalHeaderFieldsOutsideTheInputTakeDefaults) {
     EXPECT_EQ(info.description, "PE32 executable");
     EXPECT_FALSE(info.entry_offset);
     const std::uint64_t length = b.pe_offset + 24;
-    EXPECT_EQ(spans(info), (std::vector<Span>{{"headers", 0, length, RegionKind::Header}}));
+    EXPECT_EQ(spans_of(info), (std::vector<Span>{{"headers", 0, length, RegionKind::Header}}));
 }
 
 TEST(PeHeaders, DirectoryCountIsCappedAtSixteen) {
@@ -196,7 +192,7 @@ TEST(PeRegions, SectionsWithoutDataInTheFileAreSkippedAndOthersClipped) {
     nameless.raw_offset = 0x420;  // inside the previous one; overlap is left to tidying
     b.sections = {no_raw_size, no_offset, past_end, clipped, nameless};
     const FormatInfo info = describe(b);
-    EXPECT_EQ(spans(info), (std::vector<Span>{
+    EXPECT_EQ(spans_of(info), (std::vector<Span>{
                                {"headers", 0, 0x400, RegionKind::Header},
                                {"section 1", 0x400, 0x100, RegionKind::ReadOnlyData},
                                {"section 2", 0x420, 0x10, RegionKind::ReadOnlyData},
@@ -225,7 +221,7 @@ TEST(PeRegions, HeadersEndAtTheFirstSectionOrSizeOfHeaders) {
     PeBuilder bare;
     bare.size_of_headers = 0x200;
     bare.trailer.assign(0x100, 1);
-    EXPECT_EQ(spans(describe(bare)), (std::vector<Span>{
+    EXPECT_EQ(spans_of(describe(bare)), (std::vector<Span>{
                                          {"headers", 0, 0x200, RegionKind::Header},
                                          {"overlay", 0x200, 0x100, RegionKind::Overlay},
                                      }));
@@ -259,7 +255,7 @@ TEST(PeRegions, CertificateTableSplitsTheOverlay) {
         b.directories[4] = {c.offset, c.size};
         std::vector<Span> expected{{"headers", 0, E, RegionKind::Header}};
         expected.insert(expected.end(), c.trailing.begin(), c.trailing.end());
-        EXPECT_EQ(spans(describe(b)), expected) << c.offset << "+" << c.size;
+        EXPECT_EQ(spans_of(describe(b)), expected) << c.offset << "+" << c.size;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/formats/package.h"
 #include "analysis/formats/readers.h"
 #include "builders/zip_builder.h"
+#include "builders/spans.h"
 
 namespace quorbel::analysis {
 namespace {
@@ -12,13 +13,8 @@ namespace {
 using test::BuiltZip;
 using test::ZipBuilder;
 using test::ZipEntryOptions;
-using Span = std::tuple<std::string, std::uint64_t, std::uint64_t, RegionKind>;
-
-std::vector<Span> spans_of(const FormatInfo& info) {
-    std::vector<Span> out;
-    for (const RegionSpan& r : info.regions) out.emplace_back(r.name, r.offset, r.size, r.kind);
-    return out;
-}
+using test::Span;
+using test::spans_of;
 
 constexpr ZipEntryOptions DEFLATED{.method = 8};
 

@@ -1,12 +1,24 @@
 #include "art/mat.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <cstdint>
 
+#include "art/gradient_paint.h"
 #include "common/saturate.h"
+#include "render/fill.h"
 
 namespace quorbel::art {
+
+void paint_content_gradient(render::Canvas& canvas, const ContentRect& rect, const Palette& palette) {
+    const std::array<std::vector<render::Point>, 1> content = {
+        {{{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x1, rect.y1}, {rect.x0, rect.y1}}}};
+    render::fill_rings(canvas, content, render::BlendMode::Normal,
+                       gradient_paint(canvas.scale, rect.y0, rect.y1, palette.background, palette.background_end),
+                       0.0f);
+}
 
 void fill_rect_exact(render::Canvas& canvas, double xa, double ya, double xb, double yb,
                      const render::Paint& paint) {
@@ -39,6 +51,14 @@ void paint_mat_strips(render::Canvas& canvas, const ContentRect& rect) {
     fill_rect_exact(canvas, 0.0, rect.y1, W, H, mat);
     fill_rect_exact(canvas, 0.0, m, m, rect.y1, mat);
     fill_rect_exact(canvas, rect.x1, m, W, rect.y1, mat);
+}
+
+render::BloomSource mat_bloom_source(const render::Canvas& canvas, const ContentRect& rect, bool framed) {
+    if (!framed) return {};
+    const double s = canvas.scale;
+    return {saturating_cast<std::uint64_t>(std::ceil(rect.x0 * s)), saturating_cast<std::uint64_t>(std::ceil(rect.y0 * s)),
+            saturating_cast<std::uint64_t>(std::floor(rect.x1 * s)),
+            saturating_cast<std::uint64_t>(std::floor(rect.y1 * s))};
 }
 
 }  // namespace quorbel::art

@@ -2,6 +2,7 @@
 // user's tools would read them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
+// One folder per process: CTest runs each test case as its own process, in
+// parallel, and they must not rewrite each other's inputs.
 fs::path scratch() {
     const char* root = std::getenv("QUORBEL_TEST_TMP");
-    const fs::path dir = fs::path(root ? root : "/tmp") / "render_tool";
+    const fs::path dir = fs::path(root ? root : "/tmp") / ("render_tool-" + std::to_string(getpid()));
     fs::create_directories(dir);
     return dir;
 }

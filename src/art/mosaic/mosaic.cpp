@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "art/mosaic/colour_shift.h"
+#include "art/color_shift.h"
 #include "art/mosaic/layout.h"
 #include "art/mosaic/links.h"
 #include "art/mosaic/texture_choice.h"
@@ -50,7 +50,7 @@ void paint_tile(render::Canvas& canvas, const StyleContext& ctx, const Look& loo
     const TileStats s = tile_stats(ctx.genome, tile.start, tile.end);
     const analysis::RegionKind kind = ctx.genome.regions[tile.region].kind;
     const render::Rgb c = region_color(palette, kind, tile.region);
-    const TexturePen pen{palette.dark ? c : shift_colour(c, 1.08, -0.13), look.texture_blend};
+    const TexturePen pen{palette.dark ? c : shift_color(c, 1.08, -0.13), look.texture_blend};
 
     // Zero-filled stretches show only as a dotted outline of where they lie.
     if (s.zero_share > 0.8) {
@@ -61,8 +61,8 @@ void paint_tile(render::Canvas& canvas, const StyleContext& ctx, const Look& loo
     fill_rect(canvas, inner, c, look.fill_alpha, look.texture_blend, 0.0f);
     switch (choose_texture(s, kind, stream)) {
         case Texture::TextLines: {
-            const render::Rgb text = palette.dark ? shift_colour(palette.accents[5], 1.0, 0.05)
-                                                  : shift_colour(c, 1.1, -0.14);
+            const render::Rgb text = palette.dark ? shift_color(palette.accents[5], 1.0, 0.05)
+                                                  : shift_color(c, 1.1, -0.14);
             paint_text_lines(canvas, ctx.genome, tile, inner, text, stream);
             break;
         }

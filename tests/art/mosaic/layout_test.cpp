@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "art/mosaic/layout.h"
 #include "art/mosaic/tile_stats.h"
 #include "art/mosaic/mosaic_fixture.h"
-#include "common/hash.h"
 
 namespace quorbel::art::mosaic {
 namespace {
@@ -19,6 +16,7 @@ namespace {
 using analysis::Genome;
 using analysis::RegionKind;
 using testing::alternating_windows;
+using testing::analysed_mix;
 using testing::make_genome;
 using testing::uniform_windows;
 using testing::window;
@@ -61,19 +59,6 @@ void expect_tiling(const Genome& g, TileRect area, const std::vector<MosaicTile>
     }
     // No overlap and the same total area: no gap either.
     EXPECT_NEAR(covered, area_of(area.x0, area.y0, area.x1, area.y1), 1e-12);
-}
-
-// Bytes of several kinds one after another, analysed as a file would be.
-Genome analysed_mix() {
-    std::vector<std::uint8_t> bytes;
-    const std::string text = "The quick brown fox jumps over the lazy dog; ";
-    for (int i = 0; i < 3000; ++i) bytes.insert(bytes.end(), text.begin(), text.end());
-    for (std::uint64_t i = 0; i < 200000; ++i) bytes.push_back(static_cast<std::uint8_t>(splitmix64(i)));
-    bytes.insert(bytes.end(), 90000, 0);
-    for (std::uint64_t i = 0; i < 150000; ++i) bytes.push_back(static_cast<std::uint8_t>((i * 7) % 61 + (i % 5)));
-    auto genome = analysis::analyze_bytes("mix.bin", bytes, std::nullopt, {});
-    EXPECT_TRUE(genome.has_value());
-    return *genome;
 }
 
 TEST(MosaicLayout, TilesCoverTheAreaInFileOrder) {

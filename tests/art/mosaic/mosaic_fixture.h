@@ -5,7 +5,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analysis/analysis.h"
 #include "analysis/genome.h"
+#include "common/hash.h"
 
 namespace quorbel::art::mosaic::testing {
 
@@ -52,6 +58,20 @@ inline std::vector<analysis::WindowStat> alternating_windows(std::size_t n, floa
     std::vector<analysis::WindowStat> windows;
     for (std::size_t i = 0; i < n; ++i) windows.push_back(window(i % 2 == 0 ? a : b));
     return windows;
+}
+
+// Text, random bytes, zeros and a repetitive pattern one after another,
+// analysed as a file would be: several regions, recurring sequences.
+inline analysis::Genome analysed_mix() {
+    std::vector<std::uint8_t> bytes;
+    const std::string text = "The quick brown fox jumps over the lazy dog; ";
+    for (int i = 0; i < 3000; ++i) bytes.insert(bytes.end(), text.begin(), text.end());
+    for (std::uint64_t i = 0; i < 200000; ++i) bytes.push_back(static_cast<std::uint8_t>(splitmix64(i)));
+    bytes.insert(bytes.end(), 90000, 0);
+    for (std::uint64_t i = 0; i < 150000; ++i) bytes.push_back(static_cast<std::uint8_t>((i * 7) % 61 + (i % 5)));
+    auto genome = analysis::analyze_bytes("mix.bin", bytes, std::nullopt, {});
+    EXPECT_TRUE(genome.has_value());
+    return *genome;
 }
 
 }  // namespace quorbel::art::mosaic::testing

@@ -69,9 +69,6 @@ Cut region_cut(const Genome& genome, std::uint64_t start, std::uint64_t end, std
             best_share = c / m;
         }
     }
-    // Every weight 0 (a range on empty regions only) gives no share at all;
-    // the centre keeps both halves drawable.
-    if (!(m > 0.0)) best_share = 0.5;
     return {genome.regions[first + best].offset, std::clamp(best_share, 0.02, 0.98)};
 }
 

@@ -26,11 +26,11 @@ struct Painted {
 };
 
 Painted paint(const Genome& genome, PaletteChoice choice, bool cancelled = false,
-              ContentRect rect = {0, 0, 1, 1}) {
+              ContentRect rect = {0, 0, 1, 1}, std::uint64_t side = 200) {
     static const render::Fonts fonts = render::load_fonts();
     const Palette palette = build_palette(genome, choice, 0);
     const std::atomic<bool> cancel{cancelled};
-    Painted out{render::Canvas(200, 200, palette.background), {}};
+    Painted out{render::Canvas(side, side, palette.background), {}};
     const ProgressCallback progress = [&](float f) { out.progress.push_back(f); };
     const StyleContext ctx{genome, palette, fonts, cancel, progress, rect, seed_art_rng(77)};
     paint_mosaic(out.canvas, ctx);
@@ -57,6 +57,19 @@ TEST(MosaicPaint, MostlyZeroTilesShowOnlyADottedFrame) {
     EXPECT_LT(touched, 200u * 200u / 3);
     // Just under 0.8 the tile is filled.
     EXPECT_FALSE(same(paint(uniform(0.7999f), PaletteChoice::Paper).canvas.pixels[centre], background));
+}
+
+TEST(MosaicPaint, TilesThinnerThanTheInsetAreNeitherFilledNorOutlined) {
+    // A 0.3-unit area whose first region gets the smallest share, 2% of its
+    // width: a tile 0.006 units wide, 0.0018 after the inset.
+    const Genome g = make_genome(1 << 20, uniform_windows(16384, window(0.2f)), {{10}, {(1 << 20) - 10}});
+    const Painted p = paint(g, PaletteChoice::Paper, false, {0, 0, 0.344, 0.344}, 400);
+    const render::Rgb background = build_palette(g, PaletteChoice::Paper, 0).background;
+    // The tile covers pixel columns 8.8 .. 11.2.
+    for (std::uint64_t y = 0; y < 400; ++y) {
+        for (std::uint64_t x : {9u, 10u}) ASSERT_TRUE(same(p.canvas.pixels[y * 400 + x], background)) << x << "," << y;
+    }
+    EXPECT_FALSE(same(p.canvas.pixels[60 * 400 + 100], background));  // inside the other tile
 }
 
 TEST(MosaicPaint, ProgressEvery32TilesAndCancelBeforeTheFirst) {

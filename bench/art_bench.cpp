@@ -38,6 +38,7 @@ struct StyleTarget {
 // One line per style whose painter is part of the program.
 constexpr StyleTarget STYLES[] = {
     {art::Style::Strata, 250.0, 2500.0},
+    {art::Style::Mosaic, 250.0, 2500.0},
 };
 
 constexpr std::uint64_t PREVIEW_SIDE = 1500;

@@ -6,6 +6,7 @@
 #include "art/caption.h"
 #include "art/content_rect.h"
 #include "art/mat.h"
+#include "art/mosaic/mosaic.h"
 #include "art/palette.h"
 #include "art/rng.h"
 #include "art/strata.h"
@@ -45,7 +46,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
         case Style::Flux: return std::nullopt;    // its painter is not part of the program yet
         case Style::Orbit: return std::nullopt;   // its painter is not part of the program yet
         case Style::Strata: paint_strata(canvas, ctx); break;
-        case Style::Mosaic: return std::nullopt;  // its painter is not part of the program yet
+        case Style::Mosaic: mosaic::paint_mosaic(canvas, ctx); break;
         case Style::Auto: break;                  // resolved above, never painted
     }
 

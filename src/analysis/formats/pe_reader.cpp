@@ -1,7 +1,7 @@
 #include "analysis/formats/pe_reader.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 
 #include "analysis/formats/pe_constants.h"
 #include "analysis/formats/pe_headers.h"
@@ -166,8 +166,10 @@ std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
         return summary;
     }
     // Grouped on the stored bytes, so names differing in non-ASCII bytes
-    // stay apart even where both decode to replacement characters.
-    std::unordered_map<std::string, std::size_t> groups;
+    // stay apart even where both decode to replacement characters. An
+    // ordered map: the names come from the input, and a tree's worst case
+    // stays logarithmic where a hash table's could be aimed at.
+    std::map<std::string, std::size_t> groups;
     for (const PeImport& record : tables->imports) {
         const std::string& name = tables->libraries[record.library];
         const auto [it, inserted] = groups.try_emplace(ascii_folded(name), summary.libraries.size());

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <random>
 
 namespace quorbel::analysis {
 namespace {
@@ -109,6 +110,14 @@ std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, s
 
 }  // namespace
 
+std::uint64_t process_slot_seed() {
+    static const std::uint64_t seed = [] {
+        std::random_device source;
+        return (std::uint64_t{source()} << 32) ^ source();
+    }();
+    return seed;
+}
+
 std::optional<std::uint32_t> insert_position(PositionMap& map, std::uint64_t hash, std::uint32_t start) {
     auto [stored, inserted] = map.try_emplace(hash, start);
     if (inserted) return std::nullopt;
@@ -157,6 +166,9 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
         if (batch >= windows) break;
         current = std::move(next);
     }
+
+    result.map_lookups = positions.lookups() + by_distance.lookups();
+    result.map_probes = positions.probes() + by_distance.probes();
 
     std::uint64_t covered = 0;
     for (const WorkingRun& r : runs) {

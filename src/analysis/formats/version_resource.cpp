@@ -64,10 +64,11 @@ std::optional<std::string> find_version_string(Bytes resource, std::string_view 
         from = found + std::min<std::ptrdiff_t>(2, resource.end() - found);
         if (g < entry_header_size) continue;
         const std::uint64_t header = g - entry_header_size;
-        const std::uint16_t length = *read_u16le(resource, header);
-        const std::uint16_t value_length = *read_u16le(resource, header + 2);
-        const std::uint16_t type = *read_u16le(resource, header + 4);
-        if (type > 1 || length < k + 8 || value_length < 1) continue;
+        ByteReader h(resource, header);
+        const std::uint16_t length = h.u16();
+        const std::uint16_t value_length = h.u16();
+        const std::uint16_t type = h.u16();
+        if (!h.ok() || type > 1 || length < k + 8 || value_length < 1) continue;
 
         std::vector<std::uint16_t> units;
         const std::uint32_t limit = std::min<std::uint32_t>(value_length, max_value_units);

@@ -129,9 +129,20 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
     }
 }
 
-std::optional<FormatInfo> describe_macho_file(Bytes bytes) {
+void note_list_refusals(const MachOImage& image, std::uint64_t slice_offset, Refusals* refusals) {
+    if (image.imports.offered && !image.imports.listed())
+        note_refusal(refusals, "Mach-O imports", slice_offset, image.imports.error);
+    if (image.exports.offered && !image.exports.listed())
+        note_refusal(refusals, "Mach-O exports", slice_offset, image.exports.error);
+}
+
+std::optional<FormatInfo> describe_macho_file(Bytes bytes, Refusals* refusals) {
     const std::expected<MachOImage, std::string> image = parse_macho(bytes);
-    if (!image) return std::nullopt;
+    if (!image) {
+        note_refusal(refusals, "Mach-O", 0, image.error());
+        return std::nullopt;
+    }
+    note_list_refusals(*image, 0, refusals);
     FormatInfo info = new_format_info(FileKind::MachO, "");
     describe_macho(info, *image, 0, bytes.size());
     return info;

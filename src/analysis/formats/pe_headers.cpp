@@ -25,8 +25,12 @@ bool has_pe_signature(Bytes bytes) {
     return e && in_bounds(bytes, *e, pe::optional_header_at) && read_u32le(bytes, *e) == pe::pe_magic;
 }
 
-std::optional<PeImage> read_pe_image(Bytes bytes) {
-    if (!has_pe_signature(bytes)) return std::nullopt;
+std::optional<PeImage> read_pe_image(Bytes bytes, Refusals* refusals) {
+    if (!has_pe_signature(bytes)) {
+        if (read_u16le(bytes, 0) == pe::dos_magic)
+            note_refusal(refusals, "PE", pe::pe_offset_field, "no PE signature where the DOS header points");
+        return std::nullopt;
+    }
     PeImage image;
     PeHeaders& h = image.headers;
     ByteReader file_header(bytes);
@@ -66,7 +70,10 @@ std::optional<PeImage> read_pe_image(Bytes bytes) {
         s.raw_size = r.seek(at + pe::section_raw_size_at).u32();
         s.raw_offset = r.seek(at + pe::section_raw_offset_at).u32();
         s.characteristics = r.seek(at + pe::section_characteristics_at).u32();
-        if (!r.ok()) return std::nullopt;
+        if (!r.ok()) {
+            note_refusal(refusals, "PE", at, "section header cut off");
+            return std::nullopt;
+        }
         image.sections.push_back(std::move(s));
     }
     return image;

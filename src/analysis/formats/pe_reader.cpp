@@ -153,9 +153,13 @@ std::vector<Library> zero_count_libraries(const std::vector<std::string>& names)
     return out;
 }
 
-std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
+std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes, std::uint64_t import_offset,
+                                                    Refusals* refusals) {
     std::expected<PeImportTables, std::string> tables = parse_pe_import_tables(bytes);
-    if (!tables) return std::nullopt;
+    if (!tables) {
+        note_refusal(refusals, "PE imports", import_offset, tables.error());
+        return std::nullopt;
+    }
     PeImportSummary summary;
     summary.export_count = tables->export_count;
     if (tables->imports.empty()) {
@@ -183,8 +187,8 @@ std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
     return summary;
 }
 
-std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext) {
-    const std::optional<PeImage> image = read_pe_image(bytes);
+std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext, Refusals* refusals) {
+    const std::optional<PeImage> image = read_pe_image(bytes, refusals);
     if (!image) return std::nullopt;
     const PeHeaders& h = image->headers;
     const std::uint64_t length = bytes.size();
@@ -218,7 +222,8 @@ std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext) {
     if (imports && imports->second != 0) {
         info.import_table_offset = rva_to_offset(image->sections, h.size_of_headers, imports->first);
     }
-    if (std::optional<PeImportSummary> summary = summarize_pe_imports(bytes)) {
+    if (std::optional<PeImportSummary> summary =
+            summarize_pe_imports(bytes, info.import_table_offset.value_or(0), refusals)) {
         info.libraries = std::move(summary->libraries);
         info.export_count = summary->export_count;
     }

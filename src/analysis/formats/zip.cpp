@@ -166,18 +166,24 @@ bool starts_with_mz(Bytes bytes) { return read_u8(bytes, 0) == 'M' && read_u8(by
 
 }  // namespace
 
-std::optional<FormatInfo> describe_zip(Bytes bytes, std::string_view ext) {
+std::optional<FormatInfo> describe_zip(Bytes bytes, std::string_view ext, Refusals* refusals) {
     const std::optional<std::uint64_t> p = find_end_record(bytes);
     if (!p) return std::nullopt;
     const std::optional<DirectoryLocation> dir = read_directory_location(bytes, *p);
-    if (!dir || dir->end < dir->size || dir->count == 0) return std::nullopt;
+    const auto refuse = [&](std::uint64_t offset, std::string_view what) {
+        note_refusal(refusals, "ZIP", offset, what);
+        return std::nullopt;
+    };
+    if (!dir) return refuse(*p, "ZIP64 end records cut off");
+    if (dir->end < dir->size) return refuse(*p, "central directory larger than what precedes it");
+    if (dir->count == 0) return refuse(*p, "no entries");
 
     // The directory lies right before the end records, whatever its offset
     // field says; a stub in front shows as the difference.
     const std::uint64_t c = dir->end - dir->size;
     const std::uint64_t shift = c - std::min(dir->offset, c);
     std::optional<std::vector<ZipEntry>> entries = read_entries(bytes, c, dir->count, shift);
-    if (!entries) return std::nullopt;
+    if (!entries) return refuse(c, "central directory record cut off");
 
     std::vector<std::string> names;
     names.reserve(entries->size());

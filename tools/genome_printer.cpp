@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         const FormatInfo info = input->folder
                                     ? describe_structure(input->bytes(), input->source_name, input->folder)
                                     : describe_file(input->bytes(), input->source_name, &refusals);
+        if (input->changed()) return print(error_json("the file changed while it was read"), 1);
         return print(format_info_json(info, refusals), 0);
     }
     const std::expected<Genome, std::string> genome = analyze_path(path, print_progress);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <exception>
 #include <random>
 
 namespace quorbel::analysis {
@@ -112,8 +114,16 @@ std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, s
 
 std::uint64_t process_slot_seed() {
     static const std::uint64_t seed = [] {
-        std::random_device source;
-        return (std::uint64_t{source()} << 32) ^ source();
+        try {
+            std::random_device source;
+            return (std::uint64_t{source()} << 32) ^ source();
+        } catch (const std::exception&) {
+            // Without a system source, where this process's stack lies and
+            // when it started are still unknown to the input.
+            const int local = 0;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            return splitmix64(reinterpret_cast<std::uintptr_t>(&local) ^ static_cast<std::uint64_t>(now));
+        }
     }();
     return seed;
 }

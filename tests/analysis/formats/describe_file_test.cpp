@@ -99,6 +99,12 @@ std::vector<Case> recognition_cases() {
     test::PeBuilder cut_pe;
     cut_pe.sections.resize(2);
     cut_pe.cut_at = cut_pe.section_table() + 40 + 12;  // the second entry's name fits, the rest does not
+    test::PeBuilder broken_imports;
+    test::PeSectionSpec code;
+    code.name = ".text";
+    code.data.assign(0x40, 0xC3);
+    broken_imports.sections = {code};
+    broken_imports.directories[1] = {0x1010, 40};  // a descriptor of code bytes names no library
     const ByteVector elf_magic_text = bytes_of("\x7f" "ELF and then some plain words that no ELF parser accepts");
     ByteVector fat_cut = fat_header(2);
     fat_cut.resize(20, 0x41);  // the first entry's 16 bytes do not fit
@@ -112,6 +118,8 @@ std::vector<Case> recognition_cases() {
          {"PE@60: no PE signature where the DOS header points"}},
         {"PE cut after a section name", cut_pe.build(), "a.exe", FileKind::Unknown, "binary file",
          {"PE@" + std::to_string(cut_pe.section_table() + 40) + ": section header cut off"}},
+        {"PE with unreadable imports", broken_imports.build(), "a.exe", FileKind::Pe, "PE32 console application",
+         {"PE imports@1040: import library name unreadable"}},
         {"MZ text", bytes_of("MZ is how this line of text happens to begin, and it goes on for long enough."),
          "", FileKind::Text, "text", {"PE@60: no PE signature where the DOS header points"}},
         {"ELF", small_elf(), "", FileKind::Elf, "ELF 64-bit executable"},

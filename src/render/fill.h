@@ -22,6 +22,9 @@
 
 namespace quorbel::render {
 
+// Coverage at or below this is a sliver that a fill leaves unpainted.
+inline constexpr float COVERAGE_SLIVER = 0.0005f;
+
 namespace detail {
 
 // The clipped pixel box of a fill and the row layout of its cells.
@@ -78,7 +81,7 @@ std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings);
 
 // Fills the area enclosed by `edges` (units). Every covered pixel asks the
 // paint at its centre and blends with coverage = min(|winding area|, 1);
-// slivers of 0.0005 or less are left alone.
+// slivers of COVERAGE_SLIVER or less are left alone.
 template <FillPaint P>
 void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
                 float grain) {
@@ -113,7 +116,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                 // one coverage, decided without adding them one by one.
                 if (i + 8 <= box.w && detail::all_zero8(row + i)) {
                     const float cov = std::min(std::fabs(sum), 1.0f);
-                    if (cov > 0.0005f) {
+                    if (cov > COVERAGE_SLIVER) {
 #if defined(__SSE2__)
                         // A solid paint gives every pixel of the run the same
                         // colour and alpha, so without grain the run blends
@@ -146,7 +149,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                         const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
                         const detail::ColourLanes src(s.rgb);
                         const __m128 alpha = _mm_set1_ps(s.alpha);
-                        const __m128 limit = _mm_set1_ps(0.0005f);
+                        const __m128 limit = _mm_set1_ps(COVERAGE_SLIVER);
                         const std::uint64_t index = base + static_cast<std::uint64_t>(i);
                         if (index + 8 > canvas.pixels.size()) [[unlikely]] {
                             fatal_canvas_error("blend_pixel index outside the canvas");
@@ -172,7 +175,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                 for (; i < end; ++i) {
                     sum += row[i];
                     const float cov = std::min(std::fabs(sum), 1.0f);
-                    if (cov > 0.0005f) blend_cell(i, cov);
+                    if (cov > COVERAGE_SLIVER) blend_cell(i, cov);
                 }
             }
         }

@@ -11,8 +11,6 @@ namespace quorbel::render::detail {
 
 namespace {
 
-std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
-
 // An open interval of pixel-centre x coordinates; empty when !(lo < hi).
 struct Interval {
     double lo = 0.0;

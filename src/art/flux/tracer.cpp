@@ -27,12 +27,7 @@ void grow(const FluxField& field, render::Point seed, double s, const StepRule& 
         const double a1 = flow_angle(field, p.x, p.y);
         const double half = (rule.step * 0.5) * s;
         const double a = flow_angle(field, p.x + std::cos(a1) * half, p.y + std::sin(a1) * half);
-        if (has_previous) {
-            // The turn modulo a full circle: 6.2 to 0.1 radians is a turn of 0.18.
-            double d = std::fmod(a - previous + PI, TWO_PI);
-            if (d < 0.0) d += TWO_PI;
-            if (std::abs(d - PI) > rule.turn_limit) return;
-        }
+        if (has_previous && turn_between(previous, a) > rule.turn_limit) return;
         const double move = s * rule.step;
         const render::Point next{p.x + std::cos(a) * move, p.y + std::sin(a) * move};
         if (b.x0 + h > next.x || next.x > b.x1 - h || b.y0 + h > next.y || next.y > b.y1 - h) return;
@@ -45,6 +40,12 @@ void grow(const FluxField& field, render::Point seed, double s, const StepRule& 
 }
 
 }  // namespace
+
+double turn_between(double previous, double next) {
+    double d = std::fmod(next - previous + PI, TWO_PI);
+    if (d < 0.0) d += TWO_PI;
+    return std::abs(d - PI);
+}
 
 StepRule step_rule(double width, double max_length) {
     StepRule rule;

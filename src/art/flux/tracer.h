@@ -24,6 +24,10 @@ struct StepRule {
 
 StepRule step_rule(double width, double max_length);
 
+// How far a direction turns from `previous` to `next` (radians, 0..pi),
+// modulo a full circle: 6.2 to 0.1 is a turn of 0.18.
+double turn_between(double previous, double next);
+
 // The strand from (x, y), running from its backward end through the seed to
 // its forward end; nothing when the seed is blocked or the strand is shorter
 // than max(5 x width, 0.026). The grid is only read: the caller records a

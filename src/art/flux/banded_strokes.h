@@ -39,13 +39,20 @@ public:
     std::size_t size() const { return marks_.size(); }
 
 private:
+    // The segments of a stroke that may touch one band: a band is handed
+    // only those, first..last (both included), since the others leave its
+    // pixels alone; empty when first > last.
+    struct SegmentRange {
+        std::uint32_t first = 1;
+        std::uint32_t last = 0;
+    };
     struct Mark {
         std::span<const render::Point> points;
         double half_width = 0;
         render::Paint paint;
-        // Canvas rows the stroke may touch (a superset), both ends included.
-        std::int64_t first_row = 0;
-        std::int64_t last_row = -1;
+        std::int64_t first_band = 0;   // the bands the stroke may touch,
+        std::int64_t band_count = 0;   // with their segment ranges from
+        std::size_t ranges = 0;        // ranges_[ranges] on
     };
     struct Scratches;
 
@@ -53,8 +60,10 @@ private:
 
     render::Canvas& canvas_;
     std::int64_t band_rows_;
+    std::int64_t bands_;
     std::unique_ptr<Scratches> scratches_;  // one stroke scratch per pool thread, kept between draws
     std::vector<Mark> marks_;
+    std::vector<SegmentRange> ranges_;
     std::vector<std::vector<render::Point>> owned_;
 };
 

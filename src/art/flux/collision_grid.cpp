@@ -30,6 +30,9 @@ AxisRange around(std::int64_t centre, std::int64_t reach, std::uint64_t count) {
     return {std::max<std::int64_t>(lo, 0), std::min(hi, last)};
 }
 
+// The distance from v to the interval lo..hi (0 inside it).
+double outside(double v, double lo, double hi) { return std::max({0.0, lo - v, v - hi}); }
+
 }  // namespace
 
 CollisionGrid new_collision_grid(const FieldBounds& bounds) {
@@ -39,6 +42,7 @@ CollisionGrid new_collision_grid(const FieldBounds& bounds) {
     grid.cols = saturating_cast<std::uint64_t>(std::ceil((bounds.x1 - bounds.x0) / COLLISION_CELL)) + 1;
     grid.rows = saturating_cast<std::uint64_t>(std::ceil((bounds.y1 - bounds.y0) / COLLISION_CELL)) + 1;
     grid.buckets.resize(grid.cols * grid.rows);
+    grid.widest.assign(grid.cols * grid.rows, 0.0);
     return grid;
 }
 
@@ -52,10 +56,26 @@ bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, 
     const BucketIndex at = bucket_of(grid, x, y);
     const AxisRange rows = around(at.row, reach, grid.rows);
     const AxisRange cols = around(at.col, reach, grid.cols);
+    const bool finite = std::isfinite(x) && std::isfinite(y);
     for (std::int64_t row = rows.lo; row <= rows.hi; ++row) {
+        const double y0 = grid.origin_y + static_cast<double>(row) * grid.cell;
+        const double dy = outside(y, y0, y0 + grid.cell);
         for (std::int64_t col = cols.lo; col <= cols.hi; ++col) {
             const auto index = static_cast<std::uint64_t>(row) * grid.cols + static_cast<std::uint64_t>(col);
-            for (const CollisionDisc& d : grid.buckets[index]) {
+            const std::vector<CollisionDisc>& discs = grid.buckets[index];
+            if (discs.empty()) continue;
+            // The answer only asks whether any disc of the window blocks, so a
+            // bucket too far away for even its widest disc to block is
+            // skipped. The margin covers the discs' rounding to f32 and the
+            // rounding of the bucket's bounds.
+            if (finite) {
+                const double r = grid.widest[index];
+                const double farthest = std::max(0.3 * std::min(r, h), separation) + (h + r) + 1e-6;
+                const double x0 = grid.origin_x + static_cast<double>(col) * grid.cell;
+                const double dx = outside(x, x0, x0 + grid.cell);
+                if (dx * dx + dy * dy > farthest * farthest) continue;
+            }
+            for (const CollisionDisc& d : discs) {
                 const auto r = static_cast<double>(d.r);
                 const double clearance = std::max(0.3 * std::min(r, h), separation) + (h + r);
                 const double ex = x - static_cast<double>(d.x);
@@ -79,6 +99,7 @@ void insert_strand(CollisionGrid& grid, std::span<const render::Point> points, d
         }
         const auto index = static_cast<std::uint64_t>(at.row) * grid.cols + static_cast<std::uint64_t>(at.col);
         grid.buckets[index].push_back({static_cast<float>(p.x), static_cast<float>(p.y), r});
+        grid.widest[index] = std::max(grid.widest[index], static_cast<double>(r));
     }
 }
 

@@ -27,6 +27,8 @@ struct CollisionGrid {
     double origin_y = 0;
     std::uint64_t cols = 0;  // ceil(field width / cell) + 1
     std::uint64_t rows = 0;  // ceil(field height / cell) + 1
+    // Per bucket, the largest r recorded in it: how far its discs can block.
+    std::vector<double> widest;
 };
 
 struct BucketIndex {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "art/flux/collision_grid.h"
 #include "art/flux/flow.h"
 #include "art/flux/tracer.h"
+#include "common/hash.h"
 #include "render/noise.h"
 
 namespace quorbel::art::flux {
@@ -102,6 +104,58 @@ TEST(CollisionBlocked, ClearanceIsBothHalfWidthsPlusTheLargerGap) {
     EXPECT_FALSE(collision_blocked(grid, -1e300, 1e300, 0.01, 0.01, 3));
     EXPECT_FALSE(collision_blocked(grid, std::nan(""), 0.5, 0.01, 0.01, 3));
     EXPECT_FALSE(collision_blocked(grid, 0.5, 0.5, 0.01, 0.01, -1));
+}
+
+// The search as the grid defines it: every disc of every bucket within
+// reach of the point's own.
+bool blocked_by_window(const CollisionGrid& g, double x, double y, double h, double separation, std::int64_t reach) {
+    const BucketIndex at = bucket_of(g, x, y);
+    for (std::int64_t row = std::max<std::int64_t>(at.row - reach, 0);
+         row <= std::min<std::int64_t>(at.row + reach, static_cast<std::int64_t>(g.rows) - 1); ++row) {
+        for (std::int64_t col = std::max<std::int64_t>(at.col - reach, 0);
+             col <= std::min<std::int64_t>(at.col + reach, static_cast<std::int64_t>(g.cols) - 1); ++col) {
+            for (const CollisionDisc& d : g.buckets[static_cast<std::uint64_t>(row) * g.cols + static_cast<std::uint64_t>(col)]) {
+                const double r = d.r;
+                const double c = std::max(0.3 * std::min(r, h), separation) + (h + r);
+                const double ex = x - d.x, ey = y - d.y;
+                if (c * c > ex * ex + ey * ey) return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(CollisionBlocked, ReadsOnlyNearBucketsYetAnswersAsTheWholeWindow) {
+    // Dense random strands of mixed widths, and queries of every size and
+    // reach, near discs and between them, inside and around the field.
+    std::uint64_t state = 5;
+    const auto next = [&state](double lo, double hi) {
+        state = splitmix64(state);
+        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    CollisionGrid grid = new_collision_grid({0.08, 0.08, 0.92, 1.083});
+    for (int s = 0; s < 300; ++s) {
+        std::vector<render::Point> strand;
+        double x = next(0.0, 1.0), y = next(0.0, 1.2), a = next(0.0, 6.3);
+        for (int i = 0; i < 40; ++i) {
+            strand.push_back({x, y});
+            a += next(-0.2, 0.2);
+            x += 0.003 * std::cos(a);
+            y += 0.003 * std::sin(a);
+        }
+        insert_strand(grid, strand, next(0.001, 0.03));
+    }
+    int blocked = 0;
+    for (int q = 0; q < 20000; ++q) {
+        const double x = next(0.0, 1.0), y = next(0.0, 1.2);
+        const double h = next(0.0, 0.016), separation = next(0.0, 0.003);
+        const std::int64_t reach = static_cast<std::int64_t>(next(0.0, 4.0));
+        const bool expected = blocked_by_window(grid, x, y, h, separation, reach);
+        ASSERT_EQ(collision_blocked(grid, x, y, h, separation, reach), expected) << q;
+        blocked += expected;
+    }
+    EXPECT_GT(blocked, 2000);
+    EXPECT_LT(blocked, 18000);
 }
 
 TEST(InsertStrand, RecordsEvenPointsAndTheLast) {

@@ -1,7 +1,5 @@
 #include "art/flux/flux_drawing.h"
 
-#include <algorithm>
-
 #include "art/flux/banded_strokes.h"
 
 namespace quorbel::art::flux {
@@ -34,13 +32,11 @@ bool draw_flux_strands(render::Canvas& canvas, const StyleContext& ctx, const Fl
         }
     };
     const std::vector<FluxStroke>& strokes = strands.strokes;
-    const float n3 = static_cast<float>(std::max<std::size_t>(strokes.size(), 1));
+    const StagePoints points{DRAW_BATCH, 0.28f, 0.65f, strokes.size()};
     for (std::size_t i = 0; i < strokes.size(); ++i) {
-        if (i % DRAW_BATCH == 0) {
-            flush();
-            if (ctx.cancelled()) return false;
-            if (ctx.progress) ctx.progress((static_cast<float>(i) * 0.28f) / n3 + 0.65f);
-        }
+        // The strokes before a test point are painted before it.
+        if (i % DRAW_BATCH == 0) flush();
+        if (!points.pass(ctx, i)) return false;
         const FluxStroke& s = strokes[i];
         const double w = s.width;
         if (s.points.empty()) continue;

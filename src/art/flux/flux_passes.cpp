@@ -1,5 +1,7 @@
 #include "art/flux/flux_passes.h"
 
+#include <algorithm>
+
 #include "art/color_shift.h"
 #include "art/flux/collision_grid.h"
 #include "art/flux/flux_field.h"
@@ -17,11 +19,15 @@ constexpr double FIRST_MAX_LENGTH = 0.7;
 constexpr double SECOND_SEPARATION = 0.0014;
 constexpr double SECOND_MAX_LENGTH = 0.45;
 
-void report(const StyleContext& ctx, float fraction) {
-    if (ctx.progress) ctx.progress(fraction);
-}
-
 }  // namespace
+
+bool StagePoints::pass(const StyleContext& ctx, std::size_t i) const {
+    if (i % every != 0) return true;
+    if (ctx.cancelled()) return false;
+    const float count = static_cast<float>(std::max<std::size_t>(n, 1));
+    if (ctx.progress) ctx.progress((static_cast<float>(i) * span) / count + start);
+    return true;
+}
 
 std::optional<FluxStrands> trace_flux_strands(const StyleContext& ctx) {
     const analysis::Genome& genome = ctx.genome;
@@ -33,12 +39,9 @@ std::optional<FluxStrands> trace_flux_strands(const StyleContext& ctx) {
     CollisionGrid collisions = new_collision_grid(field.bounds);
     FluxStrands out;
 
-    const float n1 = static_cast<float>(std::max<std::size_t>(seeds.size(), 1));
+    const StagePoints first{256, 0.4f, 0.05f, seeds.size()};
     for (std::size_t i = 0; i < seeds.size(); ++i) {
-        if (i % 256 == 0) {
-            if (ctx.cancelled()) return std::nullopt;
-            report(ctx, (static_cast<float>(i) * 0.4f) / n1 + 0.05f);
-        }
+        if (!first.pass(ctx, i)) return std::nullopt;
         const FluxSeed& s = seeds[i];
         ++out.traced;
         std::optional<std::vector<render::Point>> strand =
@@ -55,12 +58,9 @@ std::optional<FluxStrands> trace_flux_strands(const StyleContext& ctx) {
     // Thin strands sit darker among the wide ones on a dark palette and
     // lighter on a light one, a little less saturated in both.
     const double lightness = ctx.palette.dark ? -0.08 : 0.06;
-    const float n2 = static_cast<float>(std::max<std::size_t>(fine.size(), 1));
+    const StagePoints second{512, 0.2f, 0.45f, fine.size()};
     for (std::size_t i = 0; i < fine.size(); ++i) {
-        if (i % 512 == 0) {
-            if (ctx.cancelled()) return std::nullopt;
-            report(ctx, (static_cast<float>(i) * 0.2f) / n2 + 0.45f);
-        }
+        if (!second.pass(ctx, i)) return std::nullopt;
         const FineSeed& s = fine[i];
         const HilbertCell& c = cell_at(grid, field.bounds, s.x, s.y);
         if (c.zero_share > EMPTY_CELL) continue;

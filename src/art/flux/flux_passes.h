@@ -19,6 +19,18 @@ struct FluxStrands {
     std::uint64_t traced = 0;  // seeds traced (kept or not)
 };
 
+// One stage's test point: every `every` items, before item i of n, it
+// tests the cancel flag (false when set) and otherwise reports
+// (i x span) / max(n, 1) + start, computed in f32.
+struct StagePoints {
+    std::size_t every;
+    float span;
+    float start;
+    std::size_t n;
+
+    bool pass(const StyleContext& ctx, std::size_t i) const;
+};
+
 // Traces both passes, reporting progress from 0.05 to 0.65; nothing when it
 // sees the cancel flag (before seed 0, 256, ... of the first pass and seed
 // 0, 512, ... of the second).

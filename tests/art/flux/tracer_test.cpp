@@ -106,21 +106,23 @@ TEST(CollisionBlocked, ClearanceIsBothHalfWidthsPlusTheLargerGap) {
     EXPECT_FALSE(collision_blocked(grid, 0.5, 0.5, 0.01, 0.01, -1));
 }
 
-// The search as the grid defines it: every disc of every bucket within
-// reach of the point's own.
-bool blocked_by_window(const CollisionGrid& g, double x, double y, double h, double separation, std::int64_t reach) {
+// The search as the grid defines it: every recorded disc (the strands'
+// even points and last points, in the grid) whose bucket lies within reach
+// of the point's own, tested one by one.
+struct Recorded {
+    double x, y, r;
+};
+
+bool blocked_by_window(const CollisionGrid& g, const std::vector<Recorded>& discs, double x, double y, double h,
+                       double separation, std::int64_t reach) {
     const BucketIndex at = bucket_of(g, x, y);
-    for (std::int64_t row = std::max<std::int64_t>(at.row - reach, 0);
-         row <= std::min<std::int64_t>(at.row + reach, static_cast<std::int64_t>(g.rows) - 1); ++row) {
-        for (std::int64_t col = std::max<std::int64_t>(at.col - reach, 0);
-             col <= std::min<std::int64_t>(at.col + reach, static_cast<std::int64_t>(g.cols) - 1); ++col) {
-            for (const CollisionDisc& d : g.buckets[static_cast<std::uint64_t>(row) * g.cols + static_cast<std::uint64_t>(col)]) {
-                const double r = d.r;
-                const double c = std::max(0.3 * std::min(r, h), separation) + (h + r);
-                const double ex = x - d.x, ey = y - d.y;
-                if (c * c > ex * ex + ey * ey) return true;
-            }
-        }
+    for (const Recorded& d : discs) {
+        const BucketIndex b = bucket_of(g, d.x, d.y);
+        if (std::abs(b.col - at.col) > reach || std::abs(b.row - at.row) > reach) continue;
+        const double r = static_cast<float>(d.r);
+        const double c = std::max(0.3 * std::min(r, h), separation) + (h + r);
+        const double ex = x - static_cast<float>(d.x), ey = y - static_cast<float>(d.y);
+        if (c * c > ex * ex + ey * ey) return true;
     }
     return false;
 }
@@ -134,6 +136,7 @@ TEST(CollisionBlocked, ReadsOnlyNearBucketsYetAnswersAsTheWholeWindow) {
         return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
     };
     CollisionGrid grid = new_collision_grid({0.08, 0.08, 0.92, 1.083});
+    std::vector<Recorded> discs;
     for (int s = 0; s < 300; ++s) {
         std::vector<render::Point> strand;
         double x = next(0.0, 1.0), y = next(0.0, 1.2), a = next(0.0, 6.3);
@@ -143,14 +146,21 @@ TEST(CollisionBlocked, ReadsOnlyNearBucketsYetAnswersAsTheWholeWindow) {
             x += 0.003 * std::cos(a);
             y += 0.003 * std::sin(a);
         }
-        insert_strand(grid, strand, next(0.001, 0.03));
+        const double width = next(0.001, 0.03);
+        insert_strand(grid, strand, width);
+        for (std::size_t i = 0; i < strand.size(); ++i) {
+            const BucketIndex b = bucket_of(grid, strand[i].x, strand[i].y);
+            const bool inside = b.col >= 0 && b.row >= 0 && b.col < static_cast<std::int64_t>(grid.cols) &&
+                                b.row < static_cast<std::int64_t>(grid.rows);
+            if (inside && (i % 2 == 0 || i + 1 == strand.size())) discs.push_back({strand[i].x, strand[i].y, 0.5 * width});
+        }
     }
     int blocked = 0;
     for (int q = 0; q < 20000; ++q) {
         const double x = next(0.0, 1.0), y = next(0.0, 1.2);
         const double h = next(0.0, 0.016), separation = next(0.0, 0.003);
         const std::int64_t reach = static_cast<std::int64_t>(next(0.0, 4.0));
-        const bool expected = blocked_by_window(grid, x, y, h, separation, reach);
+        const bool expected = blocked_by_window(grid, discs, x, y, h, separation, reach);
         ASSERT_EQ(collision_blocked(grid, x, y, h, separation, reach), expected) << q;
         blocked += expected;
     }

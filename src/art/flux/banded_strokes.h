@@ -36,8 +36,6 @@ public:
     // must reproduce bit for bit.
     void draw_sequential();
 
-    std::size_t size() const { return marks_.size(); }
-
 private:
     // The segments of a stroke that may touch one band: a band is handed
     // only those, first..last (both included), since the others leave its

@@ -5,6 +5,7 @@
 #include "art/auto_style.h"
 #include "art/caption.h"
 #include "art/content_rect.h"
+#include "art/flux/flux.h"
 #include "art/mat.h"
 #include "art/mosaic/mosaic.h"
 #include "art/palette.h"
@@ -43,7 +44,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
                                      genome.digest_seed);
     const StyleContext ctx{genome, palette, fonts, cancel, progress, rect, seed_art_rng(h)};
     switch (style) {
-        case Style::Flux: return std::nullopt;    // its painter is not part of the program yet
+        case Style::Flux: flux::paint_flux(canvas, ctx); break;
         case Style::Orbit: return std::nullopt;   // its painter is not part of the program yet
         case Style::Strata: paint_strata(canvas, ctx); break;
         case Style::Mosaic: mosaic::paint_mosaic(canvas, ctx); break;

@@ -9,6 +9,7 @@
 #include "art/content_rect.h"
 #include "art/gradient_paint.h"
 #include "art/mat.h"
+#include "art/orbit/orbit.h"
 #include "art/palette.h"
 #include "art/rng.h"
 #include "art/strata.h"
@@ -64,7 +65,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
     const StyleContext ctx{genome, palette, fonts, cancel, progress, rect, seed_art_rng(h)};
     switch (style) {
         case Style::Flux: return std::nullopt;    // its painter is not part of the program yet
-        case Style::Orbit: return std::nullopt;   // its painter is not part of the program yet
+        case Style::Orbit: orbit::paint_orbit(canvas, ctx); break;
         case Style::Strata: paint_strata(canvas, ctx); break;
         case Style::Mosaic: return std::nullopt;  // its painter is not part of the program yet
         case Style::Auto: break;                  // resolved above, never painted

@@ -1,9 +1,9 @@
 #include "art/orbit/bit_wheel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 
+#include "art/color_shift.h"
 #include "art/orbit/marks.h"
 #include "render/arc_band.h"
 #include "render/disc.h"
@@ -18,11 +18,7 @@ using std::numbers::pi;
 // Accent 0 a step lighter on dark palettes and darker on light ones, the way
 // region colours step, so alternate rings read apart from the ink ones.
 render::Rgb odd_ring_colour(const Palette& palette) {
-    const Oklab lab = rgb_to_oklab(palette.accents[0]);
-    const double L = std::clamp(lab.L + (palette.dark ? 0.05 : -0.02), 0.0, 1.0);
-    const double C = std::sqrt(lab.a * lab.a + lab.b * lab.b);
-    const double h = std::atan2(lab.b, lab.a) * (180.0 / pi);
-    return oklch_to_rgb(lift_lightness(L, C, h), C, h);
+    return shift_color(palette.accents[0], 1.0, palette.dark ? 0.05 : -0.02);
 }
 
 }  // namespace

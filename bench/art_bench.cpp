@@ -37,6 +37,7 @@ struct StyleTarget {
 
 // One line per style whose painter is part of the program.
 constexpr StyleTarget STYLES[] = {
+    {art::Style::Orbit, 250.0, 2500.0},
     {art::Style::Strata, 250.0, 2500.0},
 };
 

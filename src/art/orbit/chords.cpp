@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "art/orbit/banded_strokes.h"
 #include "art/orbit/bezier.h"
 #include "art/orbit/marks.h"
 
@@ -52,18 +53,26 @@ bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLa
     const auto toward_centre = [c](render::Point p, double keep) {
         return render::Point{c.x + (p.x - c.x) * keep, c.y + (p.y - c.y) * keep};
     };
+    // Chords are many long thin strokes: they are painted in bands on the
+    // pool, a batch at a time between the looks at the cancel flag.
+    std::vector<StrokeJob> batch;
     for (std::uint64_t j = chords.size(); j-- > 0;) {
-        if (j % 64 == 0 && ctx.cancelled()) return false;
+        if (j % 64 == 0) {
+            stroke_in_bands(canvas, batch);
+            batch.clear();
+            if (ctx.cancelled()) return false;
+        }
         if (!chords[j]) continue;
         const Chord& chord = *chords[j];
         const render::Point p0 = polar(layout, r, chord.a0);
         const render::Point p3 = polar(layout, r, chord.a1);
-        const std::vector<render::Point> points =
-            bezier_points(p0, toward_centre(p0, 1.0 - chord.pull), toward_centre(p3, 1.0 - chord.pull), p3, 48);
         const double t = chord.t;
-        stroke_units(canvas, points, (0.0024 * t * t + 0.0007) / 2.0,
-                     plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend));
+        batch.push_back(
+            {bezier_points(p0, toward_centre(p0, 1.0 - chord.pull), toward_centre(p3, 1.0 - chord.pull), p3, 48),
+             (0.0024 * t * t + 0.0007) / 2.0,
+             plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend)});
     }
+    stroke_in_bands(canvas, batch);
     return true;
 }
 

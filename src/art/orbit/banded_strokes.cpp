@@ -34,13 +34,16 @@ render::RowBand stroke_rows(const StrokeJob& stroke, double scale) {
 
 }  // namespace
 
-void stroke_in_bands(render::Canvas& canvas, std::span<const StrokeJob> strokes) {
+bool stroke_in_bands(render::Canvas& canvas, std::span<const StrokeJob> strokes, const std::atomic<bool>& cancel) {
     std::vector<render::RowBand> reach;
     reach.reserve(strokes.size());
     for (const StrokeJob& s : strokes) reach.push_back(s.points.empty() ? render::RowBand{} : stroke_rows(s, canvas.scale));
     const auto height = static_cast<std::int64_t>(canvas.height);
     const auto width = static_cast<std::size_t>(canvas.width);
     const std::int64_t bands = (height + BAND_ROWS - 1) / BAND_ROWS;
+    // One pass over all strokes per band: the bands never wait for each
+    // other, which on a busy machine matters more than the work itself.
+    std::atomic<bool> stopped{false};
     tbb::parallel_for(std::int64_t{0}, bands, [&](std::int64_t b) {
         const render::RowBand rows{b * BAND_ROWS, std::min(height, (b + 1) * BAND_ROWS) - 1};
         // The band's own rows of the canvas's coverage scratch are its
@@ -49,12 +52,17 @@ void stroke_in_bands(render::Canvas& canvas, std::span<const StrokeJob> strokes)
                                         static_cast<std::size_t>(rows.last - rows.first + 1) * width);
         std::vector<std::uint32_t> touched;
         for (std::size_t i = 0; i < strokes.size(); ++i) {
+            if (strokes[i].cancel_point && cancel.load(std::memory_order_relaxed)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
             if (reach[i].last < rows.first || reach[i].first > rows.last) continue;
             const StrokeJob& s = strokes[i];
             render::stroke_polyline_rows(canvas, render::StrokeScratch{coverage, touched}, rows, s.points,
                                          render::constant_half_width(s.half_width * canvas.scale), s.paint);
         }
     });
+    return !stopped.load();
 }
 
 }  // namespace quorbel::art::orbit

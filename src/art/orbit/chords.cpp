@@ -54,26 +54,26 @@ bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLa
         return render::Point{c.x + (p.x - c.x) * keep, c.y + (p.y - c.y) * keep};
     };
     // Chords are many long thin strokes: they are painted in bands on the
-    // pool, a batch at a time between the looks at the cancel flag.
-    std::vector<StrokeJob> batch;
+    // pool, each band looking at the cancel flag before every 64th run.
+    std::vector<StrokeJob> strokes;
+    strokes.reserve(chords.size());
+    bool look = false;
     for (std::uint64_t j = chords.size(); j-- > 0;) {
-        if (j % 64 == 0) {
-            stroke_in_bands(canvas, batch);
-            batch.clear();
-            if (ctx.cancelled()) return false;
-        }
+        look = look || j % 64 == 0;
         if (!chords[j]) continue;
         const Chord& chord = *chords[j];
         const render::Point p0 = polar(layout, r, chord.a0);
         const render::Point p3 = polar(layout, r, chord.a1);
         const double t = chord.t;
-        batch.push_back(
+        strokes.push_back(
             {bezier_points(p0, toward_centre(p0, 1.0 - chord.pull), toward_centre(p3, 1.0 - chord.pull), p3, 48),
              (0.0024 * t * t + 0.0007) / 2.0,
-             plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend)});
+             plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend), look});
+        look = false;
     }
-    stroke_in_bands(canvas, batch);
-    return true;
+    // A look due after the last chord drawn (run 0 skipped) still counts.
+    if (look && ctx.cancelled()) return false;
+    return stroke_in_bands(canvas, strokes, ctx.cancel);
 }
 
 }  // namespace quorbel::art::orbit

@@ -42,6 +42,7 @@ std::vector<StrokeJob> mixed_strokes() {
 
 TEST(OrbitBandedStrokes, SameBitsAsOneStrokeAfterAnotherOnAnyPool) {
     const std::vector<StrokeJob> strokes = mixed_strokes();
+    const std::atomic<bool> never{false};
     for (const auto& [w, h] : {std::pair{400, 500}, std::pair{333, 97}}) {
         render::Canvas one(w, h, {0.4f, 0.5f, 0.6f});
         one.seed = 77;
@@ -50,7 +51,7 @@ TEST(OrbitBandedStrokes, SameBitsAsOneStrokeAfterAnotherOnAnyPool) {
         }
         render::Canvas banded(w, h, {0.4f, 0.5f, 0.6f});
         banded.seed = 77;
-        stroke_in_bands(banded, strokes);
+        EXPECT_TRUE(stroke_in_bands(banded, strokes, never));
         EXPECT_TRUE(banded.pixels == one.pixels);
         // The scratch is left clean for the next primitive.
         EXPECT_TRUE(std::all_of(banded.coverage.begin(), banded.coverage.end(), [](float c) { return c == 0.0f; }));
@@ -58,9 +59,21 @@ TEST(OrbitBandedStrokes, SameBitsAsOneStrokeAfterAnotherOnAnyPool) {
         tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
         render::Canvas alone(w, h, {0.4f, 0.5f, 0.6f});
         alone.seed = 77;
-        stroke_in_bands(alone, strokes);
+        EXPECT_TRUE(stroke_in_bands(alone, strokes, never));
         EXPECT_TRUE(alone.pixels == one.pixels);
     }
+}
+
+TEST(OrbitBandedStrokes, EveryBandStopsAtACancelPoint) {
+    std::vector<StrokeJob> strokes = mixed_strokes();
+    strokes[0].cancel_point = true;
+    const std::atomic<bool> cancel{true};
+    render::Canvas canvas(200, 300, {0.4f, 0.5f, 0.6f});
+    const std::vector<render::Rgb> before = canvas.pixels;
+    EXPECT_FALSE(stroke_in_bands(canvas, strokes, cancel));
+    EXPECT_TRUE(canvas.pixels == before);
+    strokes[0].cancel_point = false;
+    EXPECT_TRUE(stroke_in_bands(canvas, strokes, cancel));
 }
 
 }  // namespace

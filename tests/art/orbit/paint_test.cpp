@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "analysis/formats/builders/pe_builder.h"
 #include "art/artwork.h"
+#include "art/auto_style.h"
 #include "orbit_fixture.h"
 
 namespace quorbel::art::orbit {
@@ -71,6 +72,21 @@ TEST(OrbitPaint, SameBytesOnEveryRunAndWithOneThread) {
         ASSERT_TRUE(alone);
         EXPECT_TRUE(first->pixels == alone->pixels);
     }
+}
+
+TEST(OrbitPaint, AutomaticStyleReachesOrbitWithTheSamePixels) {
+    analysis::Genome g = test::rich_genome(12);
+    g.repeat_share = 1.0;
+    g.import_richness = 1.0;
+    ASSERT_EQ(resolve_style(g, Style::Auto), Style::Orbit);
+    const std::atomic<bool> cancel{false};
+    const ProgressCallback progress = [](float) {};
+    const auto automatic = render_artwork(g, {0, PaletteChoice::Auto, Style::Auto, Aspect::Landscape, true}, 500,
+                                          cancel, progress);
+    const auto orbit = render_artwork(g, {0, PaletteChoice::Auto, Style::Orbit, Aspect::Landscape, true}, 500,
+                                      cancel, progress);
+    ASSERT_TRUE(automatic && orbit);
+    EXPECT_TRUE(automatic->pixels == orbit->pixels);
 }
 
 TEST(OrbitPaint, ReportsItsFractionsInOrder) {

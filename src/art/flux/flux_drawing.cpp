@@ -1,6 +1,6 @@
 #include "art/flux/flux_drawing.h"
 
-#include "art/flux/banded_strokes.h"
+#include "art/banded_strokes.h"
 
 namespace quorbel::art::flux {
 
@@ -23,7 +23,7 @@ bool draw_flux_strands(render::Canvas& canvas, const StyleContext& ctx, const Fl
     const bool outlines = flux_outlines(ctx.genome, ctx.palette);
     const FluxPaints paints = flux_paints(ctx.palette);
     const double scale = canvas.scale;
-    BandedStrokes batch(canvas, flux_band_rows(canvas));
+    BandedStrokes batch(canvas, stroke_band_rows(canvas));
     const auto flush = [&] {
         if (threads == StrokeThreads::Pool) {
             batch.draw();

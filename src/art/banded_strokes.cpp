@@ -1,4 +1,4 @@
-#include "art/flux/banded_strokes.h"
+#include "art/banded_strokes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "common/saturate.h"
 #include "render/stroke.h"
 
-namespace quorbel::art::flux {
+namespace quorbel::art {
 
 struct BandedStrokes::Scratches {
     tbb::enumerable_thread_specific<render::StrokeScratch> per_thread;
@@ -117,9 +117,9 @@ void BandedStrokes::draw_sequential() {
     clear();
 }
 
-std::int64_t flux_band_rows(const render::Canvas& canvas) {
+std::int64_t stroke_band_rows(const render::Canvas& canvas) {
     // About 48 bands: 31 rows on the preview, 96-row bands at print size.
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(canvas.height) / 48, 16, 96);
 }
 
-}  // namespace quorbel::art::flux
+}  // namespace quorbel::art

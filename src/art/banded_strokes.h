@@ -12,7 +12,7 @@
 #include "render/canvas.h"
 #include "render/point.h"
 
-namespace quorbel::art::flux {
+namespace quorbel::art {
 
 class BandedStrokes {
 public:
@@ -67,6 +67,6 @@ private:
 
 // Band height for a canvas: enough bands to keep the pool busy, each tall
 // enough that a band's share of a stroke outweighs the cost of finding it.
-std::int64_t flux_band_rows(const render::Canvas& canvas);
+std::int64_t stroke_band_rows(const render::Canvas& canvas);
 
-}  // namespace quorbel::art::flux
+}  // namespace quorbel::art

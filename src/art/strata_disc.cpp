@@ -1,13 +1,14 @@
 #include "art/strata_disc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "art/color_shift.h"
+#include "art/strata_halo.h"
 #include "art/strata_paints.h"
-#include "render/disc.h"
 #include "render/fill.h"
 
 namespace quorbel::art {
@@ -23,10 +24,11 @@ void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const Str
 
     const render::Rgb halo = dark ? shift_color(accent, 1.0, 0.05) : shift_color(accent, 0.8, 0.10);
     const render::Paint halo_paint{halo, dark ? 0.016f : 0.012f, 0.0f, render::BlendMode::Normal};
-    for (int i = 0; i < 24; ++i) {
-        const double radius = (1.0 + 0.9 * static_cast<double>(i) / 24.0) * disc.r;
-        render::fill_disc(canvas, disc.cx, disc.cy, radius, halo_paint);
+    std::array<double, 24> radii;
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        radii[i] = (1.0 + 0.9 * static_cast<double>(i) / 24.0) * disc.r;
     }
+    paint_halo(canvas, disc.cx, disc.cy, radii, halo_paint);
 
     const render::Rgb top = shift_color(accent, 1.0, dark ? 0.06 : 0.08);
     const render::Rgb bottom = shift_color(accent, 1.05, dark ? -0.08 : -0.06);

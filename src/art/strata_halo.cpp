@@ -1,0 +1,68 @@
+#include "art/strata_halo.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "common/saturate.h"
+#include "render/disc.h"
+
+namespace quorbel::art {
+
+void paint_halo(render::Canvas& canvas, double cx, double cy, std::span<const double> radii,
+                const render::Paint& paint) {
+    if (radii.empty()) return;
+    const double s = canvas.scale;
+    std::vector<double> r_px;
+    r_px.reserve(radii.size());
+    for (double r : radii) r_px.push_back(r * s);
+    // A disc below half a pixel is a splat, and only a grainless Normal
+    // paint blends the same whatever the neighbours: those go disc by disc.
+    const bool fused = r_px.front() >= 0.5 && std::is_sorted(r_px.begin(), r_px.end()) &&
+                       paint.blend == render::BlendMode::Normal && !(paint.grain > 0.0f);
+    if (!fused) {
+        for (double r : radii) render::fill_disc(canvas, cx, cy, r, paint);
+        return;
+    }
+    const double px_cx = cx * s;
+    const double px_cy = cy * s;
+    const double widest = r_px.back();
+    // The widest disc's box holds every pixel any disc covers.
+    const auto to_i64 = [](double v) { return saturating_cast<std::int64_t>(v); };
+    const std::int64_t bx0 = std::max<std::int64_t>(0, to_i64(std::floor(px_cx - widest - 1.0)));
+    const std::int64_t bx1 =
+        std::min(static_cast<std::int64_t>(canvas.width) - 1, to_i64(std::ceil(px_cx + widest + 1.0)));
+    const std::int64_t by0 = std::max<std::int64_t>(0, to_i64(std::floor(px_cy - widest - 1.0)));
+    const std::int64_t by1 =
+        std::min(static_cast<std::int64_t>(canvas.height) - 1, to_i64(std::ceil(px_cy + widest + 1.0)));
+    if (bx0 > bx1 || by0 > by1) return;
+
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(by0, by1 + 1), [&](const tbb::blocked_range<std::int64_t>& ys) {
+        for (std::int64_t y = ys.begin(); y != ys.end(); ++y) {
+            const double dy = (static_cast<double>(y) + 0.5) - px_cy;
+            const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
+            for (std::int64_t x = bx0; x <= bx1; ++x) {
+                const double dx = (static_cast<double>(x) + 0.5) - px_cx;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                // The discs grow, so the ones before the first that reaches
+                // the pixel miss it too; one more is tried in case the
+                // search and the coverage round differently.
+                auto first = std::upper_bound(r_px.begin(), r_px.end(), d - 0.5);
+                if (first != r_px.begin()) --first;
+                for (auto r = first; r != r_px.end(); ++r) {
+                    const double cov = std::clamp(*r + 0.5 - d, 0.0, 1.0);
+                    if (cov > 0.0) {
+                        render::blend_pixel_as<render::BlendMode::Normal>(
+                            canvas, row + static_cast<std::uint64_t>(x), paint, static_cast<float>(cov));
+                    }
+                }
+            }
+        }
+    });
+}
+
+}  // namespace quorbel::art

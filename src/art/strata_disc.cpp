@@ -18,7 +18,8 @@ StrataDisc place_strata_disc(const ContentRect& rect, double size_scale, double 
     return {(rect.x0 + rect.x1) / 2.0, std::max(marked_y - 5.0 * step, rect.y0 + 0.6 * r), r};
 }
 
-void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc) {
+void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc,
+                       BandPainter& painter) {
     const render::Rgb accent = palette.accents[3];
     const bool dark = palette.dark;
 
@@ -38,8 +39,12 @@ void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const Str
         const double angle = 2.0 * std::numbers::pi * static_cast<double>(i) / 160.0;
         ring.push_back({disc.cx + disc.r * std::cos(angle), disc.cy + disc.r * std::sin(angle)});
     }
-    render::fill_rings(canvas, std::span<const std::vector<render::Point>>(&ring, 1), render::BlendMode::Normal,
-                       disc_gradient_paint(canvas.scale, disc.cy, disc.r, top, bottom), 0.1f);
+    const std::vector<render::Edge> edges =
+        render::detail::ring_edges(std::span<const std::vector<render::Point>>(&ring, 1));
+    const DiscGradientPaint paint = disc_gradient_paint(canvas.scale, disc.cy, disc.r, top, bottom);
+    painter.for_each_band([&](render::RowBand band, BandScratch& scratch) {
+        render::fill_edges_band(canvas, scratch.accum, band, edges, render::BlendMode::Normal, paint, 0.1f);
+    });
 }
 
 }  // namespace quorbel::art

@@ -27,8 +27,10 @@ void paint_halo(render::Canvas& canvas, double cx, double cy, std::span<const do
     std::vector<double> r_px;
     r_px.reserve(radii.size());
     for (double r : radii) r_px.push_back(r * s);
-    // A disc below half a pixel is a splat, and only a grainless Normal
-    // paint blends the same whatever the neighbours: those go disc by disc.
+    // The one-visit form is written for the halo's own paint, a Normal blend
+    // without grain (grain would give equal colours different blends); any
+    // other paint, unsorted radii and discs below half a pixel (drawn as
+    // splats) go disc by disc.
     const bool fused = r_px.front() >= 0.5 && std::is_sorted(r_px.begin(), r_px.end()) &&
                        paint.blend == render::BlendMode::Normal && !(paint.grain > 0.0f);
     if (!fused) {

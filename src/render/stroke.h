@@ -12,6 +12,7 @@
 
 #include "render/canvas.h"
 #include "render/point.h"
+#include "render/row_band.h"
 
 namespace quorbel::render {
 
@@ -35,12 +36,6 @@ inline ConstantHalfWidth constant_half_width(double value) { return {value}; }
 struct StrokeScratch {
     std::vector<float> coverage;         // all 0 between strokes
     std::vector<std::uint32_t> touched;  // empty between strokes
-};
-
-// Canvas rows, both ends included; empty when first > last.
-struct RowBand {
-    std::int64_t first = 0;
-    std::int64_t last = -1;
 };
 
 namespace detail {

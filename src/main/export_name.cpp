@@ -55,32 +55,4 @@ std::string export_file_name(std::string_view title, art::Style style, std::uint
     return std::string(strip_dashes(cut_at_character(stem, budget))) + suffix;
 }
 
-std::filesystem::path with_png_extension(const std::filesystem::path& chosen) {
-    const std::string name = chosen.filename().string();
-    if (name.empty() || name == "." || name == "..") return chosen;
-    if (name.find('.', 1) != std::string::npos) return chosen;
-    std::filesystem::path out = chosen;
-    out += ".png";
-    return out;
-}
-
-std::optional<std::filesystem::path> choose_export_path(
-    const SaveDialogFn& ask, const PathExistsFn& exists, const std::string& proposed_name,
-    const std::optional<std::filesystem::path>& start_folder) {
-    // Each round needs the user to pick an existing bare name again; the
-    // bound only keeps a scripted dialog from looping for ever.
-    constexpr int MAX_ASKS = 64;
-    std::string proposal = proposed_name;
-    std::optional<std::filesystem::path> folder = start_folder;
-    for (int ask_count = 0; ask_count < MAX_ASKS; ++ask_count) {
-        const std::optional<std::filesystem::path> chosen = ask(proposal, folder);
-        if (!chosen) return std::nullopt;
-        const std::filesystem::path path = with_png_extension(*chosen);
-        if (path == *chosen || !exists(path)) return path;
-        proposal = path.filename().string();
-        folder = path.parent_path();
-    }
-    return std::nullopt;
-}
-
 }  // namespace quorbel::main

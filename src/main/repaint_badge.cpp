@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "main/ui_text.h"
 #include "main/theme.h"
+#include "main/ui_text.h"
 
 namespace quorbel::main {
 
@@ -14,12 +14,12 @@ std::optional<std::string> repaint_badge_text(std::optional<float> painting_frac
 }
 
 void paint_badge(ImDrawList* painter, ImVec2 centre, const std::string& text) {
-    const TextStyle style{11.5f, FontFamily::Monospace};
+    const TextStyle style = mono(11.5f);
     const float tw = text_size(style, text).x;
     const float half = (tw + 24.0f) / 2.0f;
     painter->AddRectFilled(ImVec2(centre.x - half, centre.y - 11.0f), ImVec2(centre.x + half, centre.y + 11.0f),
-                           theme_colour(Theme::card), 11.0f);
-    draw_text(painter, style, centre, Anchor::CentreCentre, theme_colour(Theme::muted), text);
+                           Theme::card, 11.0f);
+    draw_text(painter, style, centre, Anchor::CentreCentre, Theme::muted, text);
 }
 
 }  // namespace quorbel::main

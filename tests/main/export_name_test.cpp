@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace quorbel::main {
 namespace {
 
 using art::Style;
-namespace fs = std::filesystem;
 
 TEST(SanitizeFileStem, KeepsLettersAndDigitsOfAnyScriptAndDashesTheRest) {
     const std::pair<const char*, const char*> cases[] = {
@@ -53,57 +51,6 @@ TEST(ExportFileName, LongStemIsCutAtACharacterSoTheFileNameFits) {
     // A name that fits is left whole.
     const std::string fits(255 - std::string("-quorbel-flux.png").size(), 'x');
     EXPECT_EQ(export_file_name(fits, Style::Flux, 0), fits + "-quorbel-flux");
-}
-
-TEST(WithPngExtension, AppendsOnlyWhenTheNameHasNoExtension) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/tmp/art", "/tmp/art.png"},
-        {"/tmp/.art", "/tmp/.art.png"},       // a leading dot is no extension
-        {"/tmp/art.jpg", "/tmp/art.jpg"},     // another extension is kept as chosen
-        {"/tmp/art.", "/tmp/art."},
-        {"/tmp/a.b/art", "/tmp/a.b/art.png"},  // dots of folders do not count
-        {"/tmp/..", "/tmp/.."},
-        {"/", "/"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(with_png_extension(in), fs::path(out)) << in;
-}
-
-struct ScriptedDialog {
-    std::vector<std::optional<fs::path>> answers;
-    std::vector<std::pair<std::string, std::optional<fs::path>>> asked;
-
-    SaveDialogFn fn() {
-        return [this](const std::string& name, const std::optional<fs::path>& folder) {
-            asked.emplace_back(name, folder);
-            if (asked.size() > answers.size()) return std::optional<fs::path>();
-            return answers[asked.size() - 1];
-        };
-    }
-};
-
-TEST(ChooseExportPath, AsksAgainWhenTheAppendedNameExists) {
-    const std::set<fs::path> existing = {"/out/art.png", "/out/kept.png"};
-    const PathExistsFn exists = [&](const fs::path& p) { return existing.contains(p); };
-
-    ScriptedDialog again{{fs::path("/out/art"), fs::path("/out/new")}, {}};
-    EXPECT_EQ(choose_export_path(again.fn(), exists, "x-quorbel-flux.png", fs::path("/src")),
-              fs::path("/out/new.png"));
-    ASSERT_EQ(again.asked.size(), 2u);
-    EXPECT_EQ(again.asked[0], std::make_pair(std::string("x-quorbel-flux.png"), std::optional<fs::path>("/src")));
-    EXPECT_EQ(again.asked[1], std::make_pair(std::string("art.png"), std::optional<fs::path>("/out")));
-
-    // The dialog itself confirmed replacing a name it was shown.
-    ScriptedDialog confirmed{{fs::path("/out/kept.png")}, {}};
-    EXPECT_EQ(choose_export_path(confirmed.fn(), exists, "p.png", std::nullopt), fs::path("/out/kept.png"));
-    EXPECT_EQ(confirmed.asked.size(), 1u);
-
-    ScriptedDialog dismissed_on_reask{{fs::path("/out/art")}, {}};
-    EXPECT_EQ(choose_export_path(dismissed_on_reask.fn(), exists, "p.png", std::nullopt), std::nullopt);
-    EXPECT_EQ(dismissed_on_reask.asked.size(), 2u);
-
-    ScriptedDialog stubborn{std::vector<std::optional<fs::path>>(1000, fs::path("/out/art")), {}};
-    EXPECT_EQ(choose_export_path(stubborn.fn(), exists, "p.png", std::nullopt), std::nullopt);
-    EXPECT_LT(stubborn.asked.size(), 1000u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/rgb.h"
+
 namespace quorbel::main {
 
 // An opaque colour at alpha (0..255).
@@ -21,6 +23,16 @@ constexpr ImU32 from_premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t 
         return v > 255u ? 255u : v;
     };
     return IM_COL32(unmultiply(r), unmultiply(g), unmultiply(b), a);
+}
+
+// An art colour as an opaque 8-bit colour: each channel clamped to 0..1,
+// times 255, plus 0.5, truncated (a NaN channel counts as 0).
+constexpr ImU32 opaque_colour(render::Rgb colour) {
+    const auto channel = [](float c) {
+        const float clamped = !(c > 0.0f) ? 0.0f : (c > 1.0f ? 1.0f : c);
+        return static_cast<ImU32>(clamped * 255.0f + 0.5f);
+    };
+    return IM_COL32(channel(colour.r), channel(colour.g), channel(colour.b), 255);
 }
 
 }  // namespace quorbel::main

@@ -84,10 +84,10 @@ void preview_view(const App& app, const platform::Gui& gui, ImDrawList* painter,
 
 }  // namespace
 
-CentralViewKind choose_central_view(const App& app) {
-    if (app.error) return CentralViewKind::Error;
-    if (app.preview_texture) return CentralViewKind::Preview;
-    if (app.analysing || app.painting) return CentralViewKind::Busy;
+CentralViewKind choose_central_view(bool has_error, bool has_preview, bool analysing_or_painting) {
+    if (has_error) return CentralViewKind::Error;
+    if (has_preview) return CentralViewKind::Preview;
+    if (analysing_or_painting) return CentralViewKind::Busy;
     return CentralViewKind::Welcome;
 }
 
@@ -97,7 +97,8 @@ void central_view(App& app, const platform::GuiHandle& gui, ScreenRect panel) {
     ImDrawList* painter = ImGui::GetWindowDrawList();
     painter->PushClipRect(panel.min, panel.max, true);
     const ImVec2 c = centre_of(panel);
-    switch (choose_central_view(app)) {
+    switch (choose_central_view(app.error.has_value(), app.preview_texture.has_value(),
+                                app.analysing || app.painting)) {
         case CentralViewKind::Error: error_view(app, painter, c); break;
         case CentralViewKind::Preview: preview_view(app, *gui, painter, panel); break;
         case CentralViewKind::Busy: busy_view(app, painter, c); break;

@@ -10,7 +10,7 @@ enum class CentralViewKind { Error, Preview, Busy, Welcome };
 
 // The first that applies: an analysis error, a preview, a running
 // analysis or paint, else the welcome.
-CentralViewKind choose_central_view(const App& app);
+CentralViewKind choose_central_view(bool has_error, bool has_preview, bool analysing_or_painting);
 
 // The busy bar's share of its track: never below 2 %, never above all.
 float busy_bar_fraction(float fraction);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "main/central_view.h"
 #include "main/preview_layout.h"
+#include "main/repaint_badge.h"
+#include "main/toast_card.h"
 
 namespace quorbel::main {
 namespace {
@@ -40,6 +43,46 @@ TEST(ShadowLayers, DarkestFirstGrowingAndSinking) {
     EXPECT_FLOAT_EQ(last.rect.max.y, 300.0f + 6.0f + 0.6f * 13 + 1.6f * 13);
     EXPECT_FLOAT_EQ(last.rounding, 16.0f);
     EXPECT_EQ(last.colour, IM_COL32(0, 0, 0, 2));
+}
+
+TEST(CentralView, ErrorThenPreviewThenBusyThenWelcome) {
+    using K = CentralViewKind;
+    EXPECT_EQ(choose_central_view(true, true, true), K::Error);
+    EXPECT_EQ(choose_central_view(false, true, true), K::Preview);
+    EXPECT_EQ(choose_central_view(false, false, true), K::Busy);
+    EXPECT_EQ(choose_central_view(false, false, false), K::Welcome);
+}
+
+TEST(CentralView, BusyBarNeverBelowTwoPercent) {
+    EXPECT_FLOAT_EQ(busy_bar_fraction(0.0f), 0.02f);
+    EXPECT_FLOAT_EQ(busy_bar_fraction(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(busy_bar_fraction(1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(busy_bar_fraction(-1.0f), 0.02f);
+}
+
+TEST(RepaintBadge, PercentWhilePaintingWordWhileWaiting) {
+    EXPECT_EQ(repaint_badge_text(0.0f, false), "repainting    0%");
+    EXPECT_EQ(repaint_badge_text(0.057f, true), "repainting    6%");
+    EXPECT_EQ(repaint_badge_text(0.5f, false), "repainting   50%");
+    EXPECT_EQ(repaint_badge_text(1.0f, false), "repainting  100%");
+    EXPECT_EQ(repaint_badge_text(std::nullopt, true), "repainting");
+    EXPECT_EQ(repaint_badge_text(std::nullopt, false), std::nullopt);
+}
+
+TEST(ToastLayout, CardCentredAtTheBottomWiderWithTheButton) {
+    const ToastLayout plain = toast_layout(PANEL, 100.0f, false);
+    EXPECT_FLOAT_EQ(plain.card.min.x, 856.0f - 70.0f);
+    EXPECT_FLOAT_EQ(plain.card.max.x, 856.0f + 70.0f);
+    EXPECT_FLOAT_EQ(plain.card.min.y, 880.0f - 53.0f);
+    EXPECT_FLOAT_EQ(plain.card.max.y, 880.0f - 15.0f);
+    EXPECT_FLOAT_EQ(plain.text_at.x, 856.0f - 70.0f + 20.0f);
+    EXPECT_FLOAT_EQ(plain.text_at.y, 880.0f - 34.0f);
+    const ToastLayout saved = toast_layout(PANEL, 100.0f, true);
+    EXPECT_FLOAT_EQ(saved.card.max.x - saved.card.min.x, 260.0f);
+    EXPECT_FLOAT_EQ(saved.button.min.x, saved.card.max.x - 120.0f);
+    EXPECT_FLOAT_EQ(saved.button.max.x, saved.card.max.x - 10.0f);
+    EXPECT_FLOAT_EQ(saved.button.min.y, saved.card.min.y + 5.0f);
+    EXPECT_FLOAT_EQ(saved.button.max.y - saved.button.min.y, 28.0f);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(FactsRows, TextsInOrderWithTheirSeparators) {
                                  {"regions", "2  \u00b7  H 5.86 bits/byte"},
                                  {"imports", "2 libs \u00b7 42 fn"},
                                  {"strings", "12,345  \u00b7  repeats 4.6%"},
-                                 {"sha256", "0109111921293\u2026e1e9f1f9"},
+                                 {"sha256", "010911192129\u2026e9f1f9"},
                              }));
     // The version is cut to 24 characters (not bytes), without an ellipsis.
     g.version = "1.2.3.4 \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9xyz";

@@ -1,37 +1,20 @@
 #include "art/artwork.h"
 
-#include <array>
-#include <cmath>
 #include <vector>
 
 #include "art/auto_style.h"
 #include "art/caption.h"
 #include "art/content_rect.h"
-#include "art/gradient_paint.h"
 #include "art/mat.h"
 #include "art/palette.h"
 #include "art/rng.h"
 #include "art/strata.h"
-#include "common/saturate.h"
-#include "render/fill.h"
 #include "render/font.h"
 #include "render/post.h"
 
 namespace quorbel::art {
 
 namespace {
-
-// On a framed canvas the mat is still light while the bloom runs; only the
-// pixels wholly inside the content may light the glow, or every dark framed
-// artwork would shine at its edges.
-render::BloomSource bloom_source(const render::Canvas& canvas, const ContentRect& rect, bool framed) {
-    if (!framed) return {};
-    const double s = canvas.scale;
-    return {saturating_cast<std::uint64_t>(std::ceil(rect.x0 * s)),
-            saturating_cast<std::uint64_t>(std::ceil(rect.y0 * s)),
-            saturating_cast<std::uint64_t>(std::floor(rect.x1 * s)),
-            saturating_cast<std::uint64_t>(std::floor(rect.y1 * s))};
-}
 
 void release_scratch(render::Canvas& canvas) {
     std::vector<float>().swap(canvas.coverage);
@@ -53,11 +36,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
     canvas.seed = genome.digest_seed;
     const ContentRect rect = content_rect(canvas, settings.frame);
 
-    const std::vector<std::vector<render::Point>> content = {
-        {{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x1, rect.y1}, {rect.x0, rect.y1}}};
-    render::fill_rings(canvas, content, render::BlendMode::Normal,
-                       gradient_paint(canvas.scale, rect.y0, rect.y1, palette.background, palette.background_end),
-                       0.0f);
+    paint_content_gradient(canvas, rect, palette);
 
     const std::uint64_t h = mix_seed(mix_seed(static_cast<std::uint64_t>(style), settings.variation),
                                      genome.digest_seed);
@@ -73,7 +52,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
     if (ctx.cancelled()) return std::nullopt;
     progress(0.93f);
 
-    if (palette.dark) render::bloom(canvas, 0.012, 0.55f, 0.45f, bloom_source(canvas, rect, settings.frame));
+    if (palette.dark) render::bloom(canvas, 0.012, 0.55f, 0.45f, mat_bloom_source(canvas, rect, settings.frame));
     if (settings.frame) {
         paint_mat_strips(canvas, rect);
         draw_caption(canvas, layout_caption(genome, settings, style, palette, rect, fonts));

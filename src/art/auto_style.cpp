@@ -1,7 +1,6 @@
 #include "art/auto_style.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "common/hash.h"
@@ -22,22 +21,27 @@ double jitter(std::uint64_t identity_seed, std::uint64_t salt) {
 
 }  // namespace
 
-Style resolve_style(const analysis::Genome& genome, Style style) {
-    if (style != Style::Auto) return style;
-    const analysis::Genome& g = genome;
+std::array<double, 4> style_scores(const analysis::Genome& g) {
     const std::uint64_t id = g.identity_seed;
-    const std::array<double, 4> scores = {
+    return {
         z(g.entropy, 0.63, 0.08) + z(g.code_share, 0.45, 0.15) + jitter(id, 0xF1),
         z(g.repeat_share, 0.05, 0.05) + z(g.import_richness, 0.60, 0.20) + jitter(id, 0x0B),
         z(g.printable_share, 0.32, 0.15) + z(g.string_density, 0.32, 0.30) + jitter(id, 0x57),
         z(g.region_richness, 0.55, 0.15) + z(g.entropy_spread, 0.60, 0.20) + jitter(id, 0x30),
     };
-    // Only a strictly greater score wins, so ties go to the earlier style.
+}
+
+Style best_style(const std::array<double, 4>& scores) {
+    // Only a strictly greater score replaces the best so far.
     std::size_t best = 0;
     for (std::size_t k = 1; k < scores.size(); ++k) {
         if (scores[k] > scores[best]) best = k;
     }
     return static_cast<Style>(best + 1);
+}
+
+Style resolve_style(const analysis::Genome& genome, Style style) {
+    return style == Style::Auto ? best_style(style_scores(genome)) : style;
 }
 
 }  // namespace quorbel::art

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "art/auto_style.h"
-#include "render/png.h"
 
 namespace quorbel::art {
 
@@ -13,15 +12,13 @@ render::Rgb8Bytes artwork_rgb8(const render::Canvas& canvas, const analysis::Gen
     return render::to_rgb8(canvas, 0.018f, genome.digest_seed ^ 0x6A41);
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(
-    std::span<const std::uint8_t> rgb8, std::uint64_t width, std::uint64_t height,
-    const analysis::Genome& genome, RenderSettings settings) {
+std::array<render::PngText, 5> artwork_png_texts(const analysis::Genome& genome, RenderSettings settings) {
     const std::string_view style = style_identifier(resolve_style(genome, settings.style));
     std::string hex;
     analysis::append_hex(genome.sha256, hex);
     // The palette is named as it was set, so "auto" records that it followed
     // the data; the style is always the one that was painted.
-    const std::array<render::PngText, 5> texts = {{
+    return {{
         {"Title", fmt::format("{} \u2014 quorbel {}", analysis::display_title(genome), style)},
         {"Software", fmt::format("quorbel {}", QUORBEL_VERSION)},
         {"Source", genome.source_name},
@@ -31,6 +28,12 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(
                      palette_identifier(settings.palette), aspect_identifier(settings.aspect),
                      settings.frame ? "true" : "false", settings.variation)},
     }};
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(
+    std::span<const std::uint8_t> rgb8, std::uint64_t width, std::uint64_t height,
+    const analysis::Genome& genome, RenderSettings settings) {
+    const std::array<render::PngText, 5> texts = artwork_png_texts(genome, settings);
     return render::encode_png(rgb8, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), texts);
 }
 

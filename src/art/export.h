@@ -1,6 +1,7 @@
 #pragma once
 // The export file's bytes, and the number texts that the caption, the labels
 // and the facts share.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -11,6 +12,7 @@
 #include "art/settings.h"
 #include "render/canvas.h"
 #include "render/dither.h"
+#include "render/png.h"
 
 namespace quorbel::art {
 
@@ -20,6 +22,10 @@ inline constexpr std::string_view QUORBEL_VERSION = "1.0.2";
 // The dithered 8-bit image of a finished canvas, the same for the preview
 // and the export.
 render::Rgb8Bytes artwork_rgb8(const render::Canvas& canvas, const analysis::Genome& genome);
+
+// The five text pairs of the export: title, software, source, its SHA-256
+// and the settings.
+std::array<render::PngText, 5> artwork_png_texts(const analysis::Genome& genome, RenderSettings settings);
 
 // The PNG of an artwork's 8-bit image with the five text pairs that trace it
 // back to its input and settings; the error is the PNG writer's, unchanged.

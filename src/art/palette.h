@@ -29,6 +29,10 @@ struct Oklab {
     double b = 0;
 };
 
+// The palette's base hue t in degrees, 0 <= t < 360: a hash of the identity
+// seed and the variation, so every choice of one input shares it.
+double palette_hue(std::uint64_t identity_seed, std::uint32_t variation);
+
 // Auto is resolved from the genome, the variation and a random term.
 Palette build_palette(const analysis::Genome& genome, PaletteChoice choice, std::uint32_t variation);
 

@@ -39,8 +39,9 @@ Rgb sub(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
 Rgb mul(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 
 // Each cell holds the mean of its block's pixels weighted by how far their
-// luma rises above the threshold.
-void bright_pass(const Canvas& canvas, std::uint64_t cell, float threshold, Grid& grid) {
+// luma rises above the threshold; pixels outside the source weigh nothing.
+void bright_pass(const Canvas& canvas, std::uint64_t cell, float threshold, const BloomSource& source,
+                 Grid& grid) {
     const float range = std::max(1.0f - threshold, 0.001f);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, grid.h),
                       [&](const tbb::blocked_range<std::uint64_t>& grid_rows) {
@@ -53,16 +54,18 @@ void bright_pass(const Canvas& canvas, std::uint64_t cell, float threshold, Grid
             // Row by row, left to right: the order each cell's sums are formed in.
             for (std::uint64_t y = cell * gy; y < y_end; ++y) {
                 const Rgb* row = canvas.pixels.data() + y * canvas.width;
+                const bool row_lit = y >= source.y0 && y < source.y1;
                 for (std::uint64_t gx = 0; gx < grid.w; ++gx) {
                     const std::uint64_t x_end = std::min(canvas.width, cell * (gx + 1));
                     Rgb s = sums[gx];
                     float n = counts[gx];
                     for (std::uint64_t x = cell * gx; x < x_end; ++x) {
+                        n += 1.0f;
+                        if (!row_lit || x < source.x0 || x >= source.x1) continue;
                         const Rgb& p = row[x];
                         const float luma = 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
                         const float b = std::max(0.0f, (luma - threshold) / range);
                         s = Rgb{s.r + b * p.r, s.g + b * p.g, s.b + b * p.b};
-                        n += 1.0f;
                     }
                     sums[gx] = s;
                     counts[gx] = n;
@@ -160,14 +163,14 @@ std::uint64_t bloom_box_half_width(double pixel_radius, std::uint64_t cell) {
 
 }  // namespace detail
 
-void bloom(Canvas& canvas, double radius, float strength, float threshold) {
+void bloom(Canvas& canvas, double radius, float strength, float threshold, const BloomSource& source) {
     if (canvas.width == 0) fatal_canvas_error("post pass on a canvas of width 0");
     if (canvas.height == 0) return;
     const double r = radius * canvas.scale;
     const std::uint64_t cell = detail::bloom_cell(r);
     Grid grid{(canvas.width + cell - 1) / cell, (canvas.height + cell - 1) / cell, {}};
     grid.cells.resize(grid.w * grid.h);
-    bright_pass(canvas, cell, threshold, grid);
+    bright_pass(canvas, cell, threshold, source, grid);
 
     const auto k = static_cast<std::int64_t>(detail::bloom_box_half_width(r, cell));
     const float w = 1.0f / static_cast<float>(2 * k + 1);

@@ -9,11 +9,22 @@
 
 namespace quorbel::render {
 
+// The pixels a bloom gathers its light from: columns x0 .. x1 - 1 and rows
+// y0 .. y1 - 1 (clipped to the canvas); by default the whole canvas.
+struct BloomSource {
+    std::uint64_t x0 = 0;
+    std::uint64_t y0 = 0;
+    std::uint64_t x1 = UINT64_MAX;
+    std::uint64_t y1 = UINT64_MAX;
+};
+
 // Screen-blends a blurred copy of the parts brighter than `threshold`
 // (luma of the stored values) onto the image. The blur runs on a grid up to
 // 16 times coarser than the canvas, with running-sum box filters whose cost
 // does not depend on the radius (units); the glow is capped at 1 per channel.
-void bloom(Canvas& canvas, double radius, float strength, float threshold);
+// Pixels outside `source` give no light, though the glow reaches them.
+void bloom(Canvas& canvas, double radius, float strength, float threshold,
+           const BloomSource& source = {});
 
 // Multiplies every pixel by 1 + strength x a layered gradient-noise texture
 // (a soft cloud, a fibre streak along x and a fine tooth).

@@ -92,6 +92,25 @@ TEST(Bloom, GlowIsCappedAndSpreadsFromBrightAreas) {
     EXPECT_FLOAT_EQ(canvas.pixels[5 * 120 + 5].r, 0.1f);      // far corner: untouched glow
 }
 
+TEST(Bloom, PixelsOutsideTheSourceGiveNoLight) {
+    // A bright frame around a dark middle: with the middle as the source
+    // nothing glows, and the frame itself is only recomputed by the screen.
+    Canvas canvas(60, 50, Rgb{0.9f, 0.9f, 0.9f});
+    for (std::uint64_t y = 10; y < 40; ++y) {
+        for (std::uint64_t x = 10; x < 50; ++x) canvas.pixels[y * 60 + x] = Rgb{0.1f, 0.05f, 0.02f};
+    }
+    Canvas whole = canvas;
+    const std::vector<Rgb> before = canvas.pixels;
+    bloom(canvas, 0.2, 0.55f, 0.45f, BloomSource{10, 10, 50, 40});
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Rgb& p = before[i];
+        ASSERT_EQ(canvas.pixels[i], (Rgb{1.0f - 1.0f * (1.0f - p.r), 1.0f - 1.0f * (1.0f - p.g),
+                                         1.0f - 1.0f * (1.0f - p.b)}));
+    }
+    bloom(whole, 0.2, 0.55f, 0.45f);
+    EXPECT_GT(whole.pixels[12 * 60 + 12].r, 0.2f);  // the frame lights the middle's edge
+}
+
 TEST(Bloom, ChannelsInRangeStayInRangeBesideAPixelThatIsNotANumber) {
     Canvas canvas = varied(48, 36, 0.0f, 1.0f);
     canvas.pixels[17 * 48 + 20] = Rgb{std::nanf(""), 0.5f, 0.5f};

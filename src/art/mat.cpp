@@ -1,0 +1,64 @@
+#include "art/mat.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include <cmath>
+#include <cstdint>
+
+#include "art/gradient_paint.h"
+#include "common/saturate.h"
+#include "render/fill.h"
+
+namespace quorbel::art {
+
+void paint_content_gradient(render::Canvas& canvas, const ContentRect& rect, const Palette& palette) {
+    const std::array<std::vector<render::Point>, 1> content = {
+        {{{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x1, rect.y1}, {rect.x0, rect.y1}}}};
+    render::fill_rings(canvas, content, render::BlendMode::Normal,
+                       gradient_paint(canvas.scale, rect.y0, rect.y1, palette.background, palette.background_end),
+                       0.0f);
+}
+
+void fill_rect_exact(render::Canvas& canvas, double xa, double ya, double xb, double yb,
+                     const render::Paint& paint) {
+    const double X0 = std::min(xa, xb) * canvas.scale;
+    const double X1 = std::max(xa, xb) * canvas.scale;
+    const double Y0 = std::min(ya, yb) * canvas.scale;
+    const double Y1 = std::max(ya, yb) * canvas.scale;
+    const std::uint64_t i0 = saturating_cast<std::uint64_t>(std::floor(X0));
+    const std::uint64_t i1 = std::min(canvas.width, saturating_cast<std::uint64_t>(std::ceil(X1)));
+    const std::uint64_t j0 = saturating_cast<std::uint64_t>(std::floor(Y0));
+    const std::uint64_t j1 = std::min(canvas.height, saturating_cast<std::uint64_t>(std::ceil(Y1)));
+    for (std::uint64_t j = j0; j < j1; ++j) {
+        const double y = static_cast<double>(j);
+        const double h = std::min(Y1, y + 1.0) - std::max(Y0, y);
+        if (!(h > 0.0)) continue;
+        for (std::uint64_t i = i0; i < i1; ++i) {
+            const double x = static_cast<double>(i);
+            const double w = std::min(X1, x + 1.0) - std::max(X0, x);
+            if (w > 0.0) render::blend_pixel(canvas, j * canvas.width + i, paint, static_cast<float>(w * h));
+        }
+    }
+}
+
+void paint_mat_strips(render::Canvas& canvas, const ContentRect& rect) {
+    const double W = static_cast<double>(canvas.width) / canvas.scale;
+    const double H = static_cast<double>(canvas.height) / canvas.scale;
+    const double m = MAT_MARGIN;
+    const render::Paint mat{MAT_COLOR, 1.0f, 0.0f, render::BlendMode::Normal};
+    fill_rect_exact(canvas, 0.0, 0.0, W, m, mat);
+    fill_rect_exact(canvas, 0.0, rect.y1, W, H, mat);
+    fill_rect_exact(canvas, 0.0, m, m, rect.y1, mat);
+    fill_rect_exact(canvas, rect.x1, m, W, rect.y1, mat);
+}
+
+render::BloomSource mat_bloom_source(const render::Canvas& canvas, const ContentRect& rect, bool framed) {
+    if (!framed) return {};
+    const double s = canvas.scale;
+    return {saturating_cast<std::uint64_t>(std::ceil(rect.x0 * s)), saturating_cast<std::uint64_t>(std::ceil(rect.y0 * s)),
+            saturating_cast<std::uint64_t>(std::floor(rect.x1 * s)),
+            saturating_cast<std::uint64_t>(std::floor(rect.y1 * s))};
+}
+
+}  // namespace quorbel::art

@@ -1,0 +1,75 @@
+#include "art/strata_ridge.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/strata_paints.h"
+#include "render/fill.h"
+#include "render/stroke.h"
+
+namespace quorbel::art {
+
+using render::Point;
+
+namespace {
+
+// The Catmull-Rom point between p1 (t = 0) and p2 (t = 1), one coordinate.
+double catmull_rom(double p0, double p1, double p2, double p3, double t) {
+    const double t2 = t * t;
+    const double t3 = t * t * t;
+    return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t2 +
+                  (-p0 + 3.0 * p1 - 3.0 * p2 + p3) * t3);
+}
+
+}  // namespace
+
+void ridge_polyline(const Spectrum& spectrum, double y, const RidgeFrame& frame,
+                    std::vector<Point>& line) {
+    const double span = frame.right - frame.left;
+    const double ceiling = 14.0 * frame.step;
+    std::array<Point, 256> profile;
+    for (std::size_t j = 0; j < 256; ++j) {
+        const double lift = frame.amp * spectrum[j];
+        // A crest taller than 14 steps is clipped flat; so is one whose
+        // height is not a number.
+        const double height = std::isnan(lift) ? ceiling : std::min(lift, ceiling);
+        profile[j] = {frame.left + (static_cast<double>(j) + 0.5) * span / 256.0, y - height};
+    }
+
+    line.clear();
+    line.push_back({frame.left - 0.04 * span, y});
+    static constexpr double SAMPLES[3] = {0.0, 1.0 / 3.0, 2.0 / 3.0};
+    for (std::size_t j = 0; j + 1 < 256; ++j) {
+        const Point& p0 = profile[j == 0 ? 0 : j - 1];
+        const Point& p1 = profile[j];
+        const Point& p2 = profile[j + 1];
+        const Point& p3 = profile[std::min<std::size_t>(j + 2, 255)];
+        for (double t : SAMPLES) {
+            line.push_back({catmull_rom(p0.x, p1.x, p2.x, p3.x, t), catmull_rom(p0.y, p1.y, p2.y, p3.y, t)});
+        }
+    }
+    line.push_back(profile[255]);
+    line.push_back({frame.right + 0.04 * span, y});
+}
+
+void paint_ridge(render::Canvas& canvas, std::span<const Point> line, double y,
+                 const RidgeLook& look, render::Rgb fill, render::Rgb line_rgb,
+                 std::vector<Point>& ring) {
+    if (line.empty()) return;
+    double top = line[0].y;
+    for (const Point& p : line) top = std::min(top, p.y);
+    const double height = std::max(y - top, 1e-6);
+
+    ring.assign(line.begin(), line.end());
+    ring.push_back({line.back().x, y + look.lw});
+    ring.push_back({line.front().x, y + look.lw});
+    const std::span<const std::vector<Point>> rings(&ring, 1);
+
+    render::fill_rings(canvas, rings, render::BlendMode::Normal, look.occluder, 0.0f);
+    render::fill_rings(canvas, rings, look.fill_blend,
+                       ridge_fade_paint(canvas.scale, top, height, fill, look.fill_alpha), 0.08f);
+    render::stroke_polyline(canvas, line, render::constant_half_width(look.lw / 2.0 * canvas.scale),
+                            render::Paint{line_rgb, 0.95f, 0.0f, render::BlendMode::Normal});
+}
+
+}  // namespace quorbel::art

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "art/artwork.h"
+#include "art/auto_style.h"
+#include "art/mat.h"
+#include "art/palette.h"
+#include "render/post.h"
+
+namespace quorbel::art {
+namespace {
+
+using render::Canvas;
+using render::Rgb;
+
+// A small text file: the automatic style of text-like input is Strata.
+const analysis::Genome& text_genome() {
+    static const analysis::Genome genome = [] {
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            text += "line " + std::to_string(i * 7919 % 1000) + ": the quick brown fox jumps over the lazy dog\n";
+        }
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        return *analysis::analyze_bytes("notes.txt", bytes, std::nullopt, [](float, std::string_view) {});
+    }();
+    return genome;
+}
+
+struct Render {
+    std::optional<Canvas> canvas;
+    std::vector<float> progress;
+};
+
+// `cancel_at` sets the cancel flag once progress reaches it.
+Render render(RenderSettings settings, std::uint64_t long_side = 160, float cancel_at = 2.0f) {
+    std::atomic<bool> cancel{false};
+    Render out;
+    const ProgressCallback progress = [&](float f) {
+        out.progress.push_back(f);
+        if (f >= cancel_at) cancel = true;
+    };
+    out.canvas = render_artwork(text_genome(), settings, long_side, cancel, progress);
+    return out;
+}
+
+RenderSettings strata(PaletteChoice palette = PaletteChoice::Auto, bool frame = true) {
+    return {0, palette, Style::Strata, Aspect::Portrait, frame};
+}
+
+TEST(ContentRect, FramedAndUnframed) {
+    const Canvas portrait(1200, 1500, Rgb{});
+    EXPECT_EQ(content_rect(portrait, false), (ContentRect{0, 0, 1, 1.25}));
+    const ContentRect framed = content_rect(portrait, true);
+    EXPECT_DOUBLE_EQ(framed.x0, 0.068);
+    EXPECT_DOUBLE_EQ(framed.y0, 0.068);
+    EXPECT_DOUBLE_EQ(framed.x1, 0.932);
+    EXPECT_DOUBLE_EQ(framed.y1, 1.095);
+    EXPECT_GT(content_rect(Canvas(1638, 2048, Rgb{}), true).y1, 1.095);
+    const ContentRect wide = content_rect(Canvas(1500, 843, Rgb{}), true);
+    EXPECT_DOUBLE_EQ(wide.x1, 1500.0 / 843.0 - 0.068);
+    EXPECT_DOUBLE_EQ(wide.y1, 0.845);
+}
+
+TEST(Mat, RectangleCoversItsExactArea) {
+    // An additive paint of 1 on black: each pixel's red is its covered share.
+    Canvas canvas(12, 10, Rgb{});
+    const render::Paint add{Rgb{1.0f, 0.0f, 0.0f}, 1.0f, 0.0f, render::BlendMode::Add};
+    fill_rect_exact(canvas, 0.85, 0.65, 0.15, 0.25, add);  // corners in either order
+    double total = 0;
+    for (const Rgb& p : canvas.pixels) total += p.r;
+    EXPECT_NEAR(total, (0.85 - 0.15) * (0.65 - 0.25) * 100.0, 1e-4);
+    EXPECT_EQ(canvas.pixels[4 * 12 + 4].r, 1.0f);          // wholly inside
+    EXPECT_FLOAT_EQ(canvas.pixels[4 * 12 + 1].r, 0.5f);    // x 1.5 .. 2 of pixel 1
+    EXPECT_FLOAT_EQ(canvas.pixels[2 * 12 + 1].r, 0.25f);   // a corner pixel
+    EXPECT_EQ(canvas.pixels[0].r, 0.0f);
+    fill_rect_exact(canvas, -1.0, -1.0, 3.0, 0.01, add);   // clipped to the canvas
+}
+
+TEST(Mat, StripsCoverTheMatAndKeepTheContentInProportion) {
+    Canvas canvas(100, 125, Rgb{});
+    const ContentRect rect = content_rect(canvas, true);  // 6.8 px margins, bottom edge at 109.5
+    paint_mat_strips(canvas, rect);
+    const auto at = [&](std::uint64_t x, std::uint64_t y) { return canvas.pixels[y * 100 + x]; };
+    EXPECT_EQ(at(2, 2), MAT_COLOR);
+    EXPECT_EQ(at(50, 120), MAT_COLOR);
+    EXPECT_EQ(at(97, 60), MAT_COLOR);
+    EXPECT_EQ(at(50, 60), Rgb{});
+    EXPECT_FLOAT_EQ(at(6, 60).r, 0.8f * MAT_COLOR.r);    // 0.8 of the pixel is mat
+    EXPECT_FLOAT_EQ(at(50, 109).r, 0.5f * MAT_COLOR.r);  // bottom edge halves the pixel
+}
+
+TEST(Mat, BloomTakesNoLightFromTheMat) {
+    // A framed dark canvas whose content is uniform and below the threshold.
+    analysis::Genome g;
+    const Palette nocturne = build_palette(g, PaletteChoice::Nocturne, 0);
+    Canvas canvas(120, 150, MAT_COLOR);
+    const ContentRect rect = content_rect(canvas, true);
+    Palette flat = nocturne;
+    flat.background_end = flat.background;
+    paint_content_gradient(canvas, rect, flat);
+    const Canvas before = canvas;
+    Canvas unmended = canvas;
+
+    render::bloom(canvas, 0.012, 0.55f, 0.45f, mat_bloom_source(canvas, rect, true));
+    for (std::uint64_t y = 9; y < 131; ++y) {
+        for (std::uint64_t x = 9; x < 111; ++x) {
+            const Rgb p = canvas.pixels[y * 120 + x];
+            const Rgb q = before.pixels[y * 120 + x];
+            ASSERT_NEAR(p.r, q.r, 1e-6f) << x << "," << y;
+            ASSERT_NEAR(p.g, q.g, 1e-6f);
+            ASSERT_NEAR(p.b, q.b, 1e-6f);
+        }
+    }
+    // Without the source rectangle the mat lights the content's edge.
+    render::bloom(unmended, 0.012, 0.55f, 0.45f);
+    EXPECT_GT(unmended.pixels[60 * 120 + 9].r, before.pixels[60 * 120 + 9].r + 0.05f);
+    EXPECT_EQ(mat_bloom_source(canvas, rect, false).x1, UINT64_MAX);
+}
+
+TEST(RenderArtwork, ProgressEndsWithTheRendererOwnFractions) {
+    const Render r = render(strata());
+    ASSERT_TRUE(r.canvas);
+    EXPECT_EQ(r.canvas->width, 128u);
+    EXPECT_EQ(r.canvas->height, 160u);
+    EXPECT_TRUE(r.canvas->coverage.empty() && r.canvas->touched.empty() && r.canvas->accum.empty());
+    ASSERT_GE(r.progress.size(), 3u);
+    EXPECT_EQ(r.progress[r.progress.size() - 2], 0.93f);
+    EXPECT_EQ(r.progress.back(), 1.0f);
+    for (std::size_t i = 0; i + 2 < r.progress.size(); ++i) EXPECT_LT(r.progress[i], 0.93f);
+}
+
+TEST(RenderArtwork, CancellationBeforeAndAfterThePainter) {
+    const Render during = render(strata(), 160, 0.0f);  // set at the painter's first report
+    EXPECT_FALSE(during.canvas);
+    ASSERT_FALSE(during.progress.empty());
+    EXPECT_LT(during.progress.back(), 0.93f);
+
+    const Render after = render(strata(), 160, 0.93f);  // set once the painter is done
+    ASSERT_TRUE(after.canvas);
+    EXPECT_EQ(after.progress.back(), 1.0f);
+    EXPECT_EQ(after.canvas->pixels, render(strata()).canvas->pixels);
+}
+
+TEST(RenderArtwork, AutoSettingsPaintWhatTheyResolveTo) {
+    ASSERT_EQ(resolve_style(text_genome(), Style::Auto), Style::Strata);
+    RenderSettings automatic = strata();
+    automatic.style = Style::Auto;
+    const Render a = render(automatic);
+    ASSERT_TRUE(a.canvas);
+    EXPECT_EQ(a.canvas->pixels, render(strata()).canvas->pixels);
+
+    const std::string_view name = build_palette(text_genome(), PaletteChoice::Auto, 0).name;
+    const PaletteChoice choices[] = {PaletteChoice::Paper, PaletteChoice::Nocturne, PaletteChoice::Terra,
+                                     PaletteChoice::Graphite, PaletteChoice::Ember, PaletteChoice::Tide};
+    for (PaletteChoice c : choices) {
+        if (build_palette(text_genome(), c, 0).name != name) continue;
+        EXPECT_EQ(a.canvas->pixels, render(strata(c)).canvas->pixels) << name;
+    }
+}
+
+TEST(RenderArtwork, SameBytesOnEveryRunAndWithOneThread) {
+    // A dark framed and a light unframed picture: bloom, mat and caption,
+    // and both grain strengths.
+    for (const RenderSettings& s : {strata(PaletteChoice::Nocturne, true), strata(PaletteChoice::Paper, false)}) {
+        const Render many = render(s, 300);
+        ASSERT_TRUE(many.canvas);
+        EXPECT_EQ(many.canvas->pixels, render(s, 300).canvas->pixels);
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        EXPECT_EQ(many.canvas->pixels, render(s, 300).canvas->pixels);
+    }
+}
+
+TEST(RenderArtwork, VariationAndFrameChangeThePicture) {
+    RenderSettings other = strata();
+    other.variation = 1;
+    EXPECT_NE(render(other).canvas->pixels, render(strata()).canvas->pixels);
+    const Render unframed = render(strata(PaletteChoice::Paper, false));
+    const Render framed = render(strata(PaletteChoice::Paper, true));
+    // Only the framed canvas has the mat's colour (before grain) in its corner.
+    EXPECT_NE(unframed.canvas->pixels[0], framed.canvas->pixels[0]);
+    EXPECT_NEAR(framed.canvas->pixels[0].r, MAT_COLOR.r, 0.06f);
+}
+
+}  // namespace
+}  // namespace quorbel::art

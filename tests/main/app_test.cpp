@@ -226,7 +226,10 @@ TEST_F(AppFixture, AFaultOnAJobThreadIsReportedAndTheJobsSlotFreed) {
 struct ExportFixture : AppFixture {
     App app = make_app();
 
-    void SetUp() override { open_and_show(app); }
+    void SetUp() override {
+        app.export_size = 2048;
+        open_and_show(app);
+    }
 
     Toast export_to(const std::filesystem::path& path) {
         start_export_job(app, gui, path);

@@ -9,7 +9,11 @@
 
 namespace quorbel {
 
-std::u32string to_lower(std::u32string_view text) {
+namespace {
+
+using CaseMapFn = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+std::u32string map_case(std::u32string_view text, CaseMapFn map) {
     if (text.empty()) return {};
     std::vector<UChar> utf16;
     utf16.reserve(text.size() * 2);
@@ -22,24 +26,32 @@ std::u32string to_lower(std::u32string_view text) {
             utf16.push_back(static_cast<UChar>(c));
         }
     }
-    // Lower-casing grows text by at most a factor of three in UTF-16.
-    std::vector<UChar> lowered(utf16.size() * 3 + 1);
+    // Case mapping grows text by at most a factor of three in UTF-16.
+    std::vector<UChar> mapped(utf16.size() * 3 + 1);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()),
-                                   utf16.data(), static_cast<int32_t>(utf16.size()), "", &status);
+    const int32_t n = map(mapped.data(), static_cast<int32_t>(mapped.size()), utf16.data(),
+                          static_cast<int32_t>(utf16.size()), "", &status);
     std::u32string out;
     if (U_FAILURE(status)) return std::u32string(text);
     out.reserve(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        char32_t c = lowered[static_cast<std::size_t>(i)];
+        char32_t c = mapped[static_cast<std::size_t>(i)];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
-            const char32_t lo = lowered[static_cast<std::size_t>(i) + 1];
+            const char32_t lo = mapped[static_cast<std::size_t>(i) + 1];
             c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
             ++i;
         }
         out.push_back(c);
     }
     return out;
+}
+
+}  // namespace
+
+std::u32string to_lower(std::u32string_view text) { return map_case(text, u_strToLower); }
+
+std::string to_upper(std::string_view utf8) {
+    return encode_utf8(map_case(decode_code_points(utf8), u_strToUpper));
 }
 
 std::string to_lower(std::string_view utf8) {

@@ -8,7 +8,8 @@ namespace quorbel::main {
 ArtworkEngine art_library_engine() {
     return {
         [](const analysis::Genome& genome, art::RenderSettings settings, std::uint64_t long_side,
-           const std::atomic<bool>& cancel, const std::function<void(float)>& progress) {
+           const std::atomic<bool>& cancel,
+           const std::function<void(float)>& progress) -> std::optional<render::Canvas> {
             return art::render_artwork(genome, settings, long_side, cancel, progress);
         },
         [](const render::Canvas& canvas, const analysis::Genome& genome, art::RenderSettings settings) {

@@ -1,29 +1,111 @@
+#include "main/update.h"
+
 #include <imgui.h>
 
-#include "main/app.h"
+#include "main/central_view.h"
+#include "main/controls_panel.h"
+#include "main/dashed_rect.h"
+#include "main/frame_timing.h"
+#include "main/theme.h"
+#include "main/ui_colour.h"
+#include "main/ui_text.h"
 
 namespace quorbel::main {
 
-// A first frame: results come in and the preview fills the window.
+namespace {
+
+constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+std::chrono::milliseconds as_delay(std::chrono::nanoseconds interval) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(interval);
+}
+
+void side_panel(App& app, const platform::GuiHandle& gui, const ImGuiViewport& viewport) {
+    ImGui::SetNextWindowPos(viewport.WorkPos);
+    ImGui::SetNextWindowSize(ImVec2(CONTROLS_WIDTH, viewport.WorkSize.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 20.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::panel);
+    ImGui::Begin("controls", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+    controls_scroll(app, gui);
+    ImGui::End();
+}
+
+void central_panel(App& app, const platform::GuiHandle& gui, const ImGuiViewport& viewport) {
+    const ImVec2 pos(viewport.WorkPos.x + CONTROLS_WIDTH, viewport.WorkPos.y);
+    const ImVec2 size(std::max(0.0f, viewport.WorkSize.x - CONTROLS_WIDTH), viewport.WorkSize.y);
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::backdrop);
+    ImGui::Begin("central", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+    central_view(app, gui, ScreenRect{pos, ImVec2(pos.x + size.x, pos.y + size.y)});
+    ImGui::End();
+}
+
+void drop_overlay(const ImGuiViewport& viewport) {
+    ImDrawList* painter = ImGui::GetForegroundDrawList();
+    const ImVec2 min = viewport.Pos;
+    const ImVec2 max(viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y);
+    painter->AddRectFilled(min, max, from_premultiplied(8, 8, 13, 215));
+    paint_dashed_rect(painter, ImVec2(min.x + 28.0f, min.y + 28.0f), ImVec2(max.x - 28.0f, max.y - 28.0f),
+                      Theme::accent);
+    draw_text(painter, TextStyle{28.0f}, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f),
+              Anchor::CentreCentre, Theme::text, "Release to read its bytes");
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> collect_dropped_paths(std::span<const platform::DroppedFile> dropped) {
+    std::vector<std::filesystem::path> paths;
+    for (const platform::DroppedFile& file : dropped) {
+        if (file.path) paths.push_back(*file.path);
+    }
+    return paths;
+}
+
+void controls_scroll(App& app, const platform::GuiHandle& gui) {
+    ImGui::BeginChild("controls-scroll", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NoBackground);
+    controls_panel(app, gui);
+    ImGui::EndChild();
+}
+
 void App::update(const platform::GuiHandle& gui) {
     drain_messages(gui);
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos);
-    ImGui::SetNextWindowSize(viewport->Size);
-    ImGui::Begin("central", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
-    if (preview_texture) {
-        const ImVec2 avail = ImGui::GetContentRegionAvail();
-        const float w = static_cast<float>(preview_texture->width());
-        const float h = static_cast<float>(preview_texture->height());
-        const float s = std::min(avail.x / w, avail.y / h);
-        ImGui::Image(reinterpret_cast<ImTextureID>(preview_texture->id()), ImVec2(w * s, h * s));
-    } else if (error) {
-        ImGui::TextUnformatted(error->c_str());
+
+    if (repaint_due(dirty, genome != nullptr, elapsed_between(settings_changed_at, Clock::now()))) {
+        start_paint(gui);
     }
-    ImGui::End();
-    if (analysing || painting || exporting) gui->request_frame_after(std::chrono::milliseconds(60));
+
+    const std::vector<std::filesystem::path> dropped = collect_dropped_paths(gui->dropped_files());
+    if (!dropped.empty()) open_source(gui, dropped.front());
+
+    const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+    side_panel(*this, gui, viewport);
+    central_panel(*this, gui, viewport);
+
+    if (gui->files_hovering()) drop_overlay(viewport);
+
+    const bool job_running = analysing || painting || exporting;
+    if (wants_busy_frames(job_running, dirty, genome != nullptr)) {
+        gui->request_frame_after(as_delay(BUSY_REPAINT_INTERVAL));
+    }
+
+    if (toast) {
+        if (toast_expired(elapsed_between(toast->shown_at, Clock::now()))) {
+            toast.reset();
+        } else {
+            gui->request_frame_after(as_delay(TOAST_REPAINT_INTERVAL));
+        }
+    }
 }
 
 }  // namespace quorbel::main

@@ -51,6 +51,12 @@ TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
     EXPECT_EQ(decode_code_points("\xf0\x9f\x98\x80x"), std::u32string(U"\U0001F600x"));
 }
 
+TEST(Unicode, FullUpperCase) {
+    EXPECT_EQ(to_upper("Palette"), "PALETTE");
+    EXPECT_EQ(to_upper("stra\xc3\x9f" "e"), "STRASSE");  // one letter becomes two
+    EXPECT_EQ(to_upper("\xc3\xa4" "\xf0\x9f\x98\x80"), "\xc3\x84" "\xf0\x9f\x98\x80");
+}
+
 TEST(Unicode, FullLowerCaseAndProperties) {
     EXPECT_EQ(to_lower(std::string_view("Setup.EXE")), "setup.exe");
     // U+0130 lower-cases to two code points under the full mapping.

@@ -15,6 +15,12 @@ namespace {
 
 constexpr const char* TITLE = "quorbel — binary to art";
 
+// The desktop's settings live in memory and no accessibility bus is sought,
+// so the toolkit prints no warnings of its own; in the sanitizer build the
+// toolkit's and the GL driver's own allocations at exit are not ours to
+// report.
+const std::string PROGRAM_ENV[] = {"GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "ASAN_OPTIONS=detect_leaks=0"};
+
 // A text of varied lines, which the automatic choice paints as a landscape
 // of byte spectra.
 std::string sample_text() {
@@ -54,8 +60,8 @@ struct WindowFixture : ::testing::Test {
     Child start_program(const std::vector<std::string>& args) {
         std::vector<std::string> argv{QUORBEL_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
-        return Child(argv, {"DISPLAY=" + display.name(), "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
-                            "WAYLAND_DISPLAY="},
+        return Child(argv, {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", PROGRAM_ENV[0], PROGRAM_ENV[1],
+                            PROGRAM_ENV[2]},
                      -1, dir.path() / "stderr.txt");
     }
 
@@ -98,7 +104,7 @@ TEST_F(WindowFixture, TheWindowOpensAtItsSizeAndShowsThePreviewOfTheStartPath) {
 
 TEST(WindowWithoutDisplay, ReportsTheErrorAndExitsWithStatusOne) {
     TempDir dir;
-    Child program({QUORBEL_PROGRAM}, {"DISPLAY=", "WAYLAND_DISPLAY="}, -1, dir.path() / "stderr.txt");
+    Child program({QUORBEL_PROGRAM}, {"DISPLAY=", "WAYLAND_DISPLAY=", PROGRAM_ENV[2]}, -1, dir.path() / "stderr.txt");
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.wait_exit(20s), 1);
     std::ifstream in(dir.path() / "stderr.txt");

@@ -9,17 +9,9 @@
 
 #include "analysis/analysis.h"
 #include "main/export_file.h"
-#include "render/dither.h"
+#include "art/export.h"
 
 namespace quorbel::main {
-
-namespace {
-
-// The preview's 8-bit conversion, the same as the export's.
-constexpr float DITHER_AMPLITUDE = 0.018f;
-constexpr std::uint64_t DITHER_SALT = 0x6a41;
-
-}  // namespace
 
 void start_job_thread(std::string_view kind, std::function<void()> body, std::function<void()> on_fault) {
     auto run = [kind = std::string(kind), body = std::move(body), on_fault = std::move(on_fault)] {
@@ -86,7 +78,8 @@ void paint_worker(const Sender<WorkerMsg>& sender, art::RenderSettings settings,
     };
     std::optional<render::Canvas> canvas = engine.render(genome, settings, PREVIEW_LONG_SIDE, cancel, report);
     if (!canvas) return;
-    const render::Rgb8Bytes rgb = render::to_rgb8(*canvas, DITHER_AMPLITUDE, genome.digest_seed ^ DITHER_SALT);
+    // The same 8-bit conversion as the export's.
+    const render::Rgb8Bytes rgb = art::artwork_rgb8(*canvas, genome);
     PreviewImage image = preview_image_from_rgb(static_cast<std::uint32_t>(canvas->width),
                                                 static_cast<std::uint32_t>(canvas->height), rgb);
     canvas.reset();

@@ -104,6 +104,25 @@ TEST_F(WindowFixture, TheWindowOpensAtItsSizeAndShowsThePreviewOfTheStartPath) {
     EXPECT_EQ(program_stderr(), "");
 }
 
+TEST_F(WindowFixture, WithoutAStartPathTheWindowWelcomesWithTheLogo) {
+    Child program = start_program({});
+    const Xdo xdo(display.name());
+    const std::vector<std::string> windows = xdo.find("binary to art", 20s);
+    ASSERT_EQ(windows.size(), 1u) << program_stderr();
+    const WindowGeometry g = xdo.geometry(windows[0]).value_or(WindowGeometry{});
+    // The logo's cells sit 120 points above the middle of the central view.
+    const int cx = g.x + 352 + (g.width - 352) / 2;
+    const WindowGeometry logo{cx - 75, g.y + g.height / 2 - 195, 150, 150};
+    std::size_t colours = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+         colours <= 30 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(200ms);
+        if (const std::optional<Screen> screen = display.screenshot()) colours = colours_in(*screen, logo);
+    }
+    EXPECT_GT(colours, 30u);
+    EXPECT_EQ(program.wait_exit(0ms), std::nullopt) << "the program ended";
+}
+
 // Asks the window to close, as a window manager's close button does.
 bool request_close(const std::string& display, const std::string& window) {
     Display* x = XOpenDisplay(display.c_str());
@@ -118,6 +137,15 @@ bool request_close(const std::string& display, const std::string& window) {
     const Status sent = XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
     XCloseDisplay(x);
     return sent != 0;
+}
+
+// The window that holds the clipboard selection, 0 when none does.
+unsigned long clipboard_owner(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return 0;
+    const Window owner = XGetSelectionOwner(x, XInternAtom(x, "CLIPBOARD", False));
+    XCloseDisplay(x);
+    return owner;
 }
 
 bool is_accent(const std::uint8_t* p) { return p[0] == 255 && p[1] == 189 && p[2] == 110; }
@@ -135,6 +163,41 @@ std::optional<std::pair<int, int>> find_export_button(const Screen& screen, cons
     return std::nullopt;
 }
 
+// Scrolls the side panel down to the export button and waits until it is
+// enabled (the genome is there); gives its centre.
+std::optional<std::pair<int, int>> scroll_to_export_button(const VirtualDisplay& display, const Xdo& xdo,
+                                                           const WindowGeometry& g) {
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < give_up) {
+        xdo.scroll_down(g.x + 170, g.y + 500, 10);
+        std::this_thread::sleep_for(300ms);
+        if (const std::optional<Screen> screen = display.screenshot()) {
+            if (std::optional<std::pair<int, int>> button = find_export_button(*screen, g)) return button;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(WindowFixture, CopyPreviewPutsTheImageOnTheClipboard) {
+    Child program = start_program({dir.write("notes.txt", sample_text()).string()});
+    const Xdo xdo(display.name());
+    const std::vector<std::string> windows = xdo.find("binary to art", 20s);
+    ASSERT_EQ(windows.size(), 1u) << program_stderr();
+    const WindowGeometry g = xdo.geometry(windows[0]).value_or(WindowGeometry{});
+    const std::optional<std::pair<int, int>> button = scroll_to_export_button(display, xdo, g);
+    ASSERT_TRUE(button) << "no enabled export button; " << program_stderr();
+    EXPECT_EQ(clipboard_owner(display.name()), 0u);
+    // "Copy preview" is the small button right under the export button.
+    ASSERT_TRUE(xdo.click(g.x + 60, button->second + 40));
+    unsigned long owner = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         owner == 0 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(100ms);
+        owner = clipboard_owner(display.name());
+    }
+    EXPECT_NE(owner, 0u) << "nothing took the clipboard";
+}
+
 TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportLeavesTheTargetAsItWas) {
     const auto input = dir.write("notes.txt", sample_text());
     const auto target = dir.write("notes-quorbel-strata.png", "an earlier export");
@@ -145,15 +208,7 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
     const std::string main_window = windows[0];
     const WindowGeometry g = xdo.geometry(main_window).value_or(WindowGeometry{});
 
-    // Scroll the side panel down to the export button and wait until it is
-    // enabled (the genome is there).
-    std::optional<std::pair<int, int>> button;
-    const auto give_up = std::chrono::steady_clock::now() + 30s;
-    while (!button && std::chrono::steady_clock::now() < give_up) {
-        xdo.scroll_down(g.x + 170, g.y + 500, 10);
-        std::this_thread::sleep_for(300ms);
-        if (const std::optional<Screen> screen = display.screenshot()) button = find_export_button(*screen, g);
-    }
+    const std::optional<std::pair<int, int>> button = scroll_to_export_button(display, xdo, g);
     ASSERT_TRUE(button) << "no enabled export button; " << program_stderr();
     ASSERT_TRUE(xdo.click(button->first, button->second));
 

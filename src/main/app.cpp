@@ -22,6 +22,16 @@ void set_cancel(const std::optional<Job>& job) {
     if (job) job->cancel->store(true, std::memory_order_relaxed);
 }
 
+// What a job's thread does in place of its message when its worker faults:
+// the slot of that job is freed at the next frame.
+std::function<void()> fault_report(const Sender<WorkerMsg>& sender, const platform::GuiHandle& gui,
+                                   std::uint64_t id) {
+    return [sender, frames = FramesRef(gui), id] {
+        sender.send(Faulted{id});
+        frames->request_frame();
+    };
+}
+
 // The path's last component as text (undecodable bytes become U+FFFD);
 // empty when it has none.
 std::string file_name_text(const std::filesystem::path& path) {
@@ -64,10 +74,7 @@ void App::open_source(const platform::GuiHandle& gui, std::filesystem::path path
          cancel = job.cancel, id = job.id] {
             analysis_worker(sender, path, *progress, *frames, *cancel, id);
         },
-        [sender = sender, frames = FramesRef(gui), id = job.id] {
-            sender.send(Faulted{id});
-            frames->request_frame();
-        });
+        fault_report(sender, gui, job.id));
     // A superseded analysis stops at its next test and frees its bytes; its
     // result would be dropped as stale anyway.
     set_cancel(analysing);
@@ -85,10 +92,7 @@ void App::start_paint(const platform::GuiHandle& gui) {
          genome = std::move(shared), cancel = job.cancel, id = job.id, engine = engine] {
             paint_worker(sender, settings, *progress, *frames, *genome, *cancel, id, engine);
         },
-        [sender = sender, frames = FramesRef(gui), id = job.id] {
-            sender.send(Faulted{id});
-            frames->request_frame();
-        });
+        fault_report(sender, gui, job.id));
     painting = std::move(job);
     dirty = false;
 }
@@ -103,10 +107,7 @@ void start_export_job(App& app, const platform::GuiHandle& gui, std::filesystem:
          id = job.id, engine = app.engine] {
             export_worker(sender, path, settings, *progress, *frames, *genome, *cancel, size, id, engine);
         },
-        [sender = app.sender, frames = FramesRef(gui), id = job.id] {
-            sender.send(Faulted{id});
-            frames->request_frame();
-        });
+        fault_report(app.sender, gui, job.id));
     app.exporting = std::move(job);
 }
 

@@ -5,7 +5,7 @@
 namespace quorbel::main {
 
 bool lacks_extension(const std::filesystem::path& path) {
-    const std::string& name = path.filename().native();
+    const std::string name = path.filename().native();
     if (name.empty() || name == "..") return true;
     return name.find('.', 1) == std::string::npos;
 }

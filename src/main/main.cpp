@@ -1,5 +1,6 @@
 // The program: one optional argument, the file or folder to open at start.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,5 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Error: %s\n", run.error().c_str());
         return 1;
     }
-    return 0;
+    // Jobs still running (an export, a superseded analysis) end with the
+    // process: it leaves at once, without running the destructors of the
+    // libraries those threads may still be using.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/platform/temp_dir.h"
 #include "main/app.h"
+#include "main/workers.h"
 #include "main/fake_gui.h"
 #include "main/test_engine.h"
 
@@ -220,6 +221,16 @@ TEST_F(AppFixture, AFaultOnAJobThreadIsReportedAndTheJobsSlotFreed) {
     ASSERT_TRUE(pump(app, [&] { return !app.painting; }));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quorbel: the paint job failed: broken invariant\n");
     EXPECT_TRUE(app.preview_texture);
+}
+
+TEST_F(AppFixture, ASupersededAnalysisEndsWithoutAMessage) {
+    App app = make_app();
+    FakeGui frames;
+    std::atomic<bool> cancel{true};
+    Progress progress;
+    analysis_worker(app.sender, dir.write("a.txt", "text"), progress, frames, cancel, 5);
+    EXPECT_FALSE(app.receiver.try_receive());
+    EXPECT_EQ(frames.frames.load(), 0);
 }
 
 // The export's side: the toast names the file, the file is whole.

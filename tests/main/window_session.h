@@ -223,9 +223,13 @@ public:
 
     // The visible windows whose name matches, polled until one exists.
     std::vector<std::string> find(const std::string& name, std::chrono::milliseconds limit) const {
+        return search({"xdotool", "search", "--onlyvisible", "--name", name}, limit);
+    }
+
+    std::vector<std::string> search(const std::vector<std::string>& argv, std::chrono::milliseconds limit) const {
         const auto give_up = std::chrono::steady_clock::now() + limit;
         do {
-            if (std::optional<std::string> out = run({"xdotool", "search", "--onlyvisible", "--name", name})) {
+            if (std::optional<std::string> out = run(argv)) {
                 std::vector<std::string> ids;
                 std::size_t at = 0;
                 while (at < out->size()) {
@@ -240,6 +244,12 @@ public:
             std::this_thread::sleep_for(100ms);
         } while (std::chrono::steady_clock::now() < give_up);
         return {};
+    }
+
+    // The visible windows of one application class (every window of the
+    // program, dialogs included), as they are now.
+    std::vector<std::string> find_class(const std::string& name, std::chrono::milliseconds limit) const {
+        return search({"xdotool", "search", "--onlyvisible", "--class", name}, limit);
     }
 
     std::optional<std::string> name_of(const std::string& id) const {
@@ -265,6 +275,11 @@ public:
 
     bool click(int x, int y) const {
         return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"})
+            .has_value();
+    }
+    bool scroll_down(int x, int y, int steps) const {
+        return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat",
+                    std::to_string(steps), "--delay", "30", "5"})
             .has_value();
     }
     bool key(const std::string& window, const std::string& keys) const {

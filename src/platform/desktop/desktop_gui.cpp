@@ -108,8 +108,7 @@ std::optional<std::filesystem::path> DesktopGui::save_file(const SaveFileDialog&
 
 void DesktopGui::show_in_folder(const std::filesystem::path& file) { show_in_file_manager(file); }
 
-void DesktopGui::begin_frame(float pixels_per_point) {
-    pixels_per_point_ = pixels_per_point;
+void DesktopGui::begin_frame() {
     dropped_this_frame_ = std::move(pending_drops_);
     pending_drops_.clear();
 }

@@ -42,7 +42,8 @@ public:
     void show_in_folder(const std::filesystem::path& file) override;
 
     // The window's side, on the UI thread.
-    void begin_frame(float pixels_per_point);
+    void set_pixels_per_point(float pixels_per_point) { pixels_per_point_ = pixels_per_point; }
+    void begin_frame();
     void end_frame();
     void add_drops(std::vector<DroppedFile> drops);
     void set_hovering(bool hovering) { hovering_ = hovering; }

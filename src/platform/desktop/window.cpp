@@ -68,6 +68,8 @@ void on_realize(GtkGLArea* area, gpointer data) {
         return;
     }
     w.gui_ready = true;
+    // The fonts are rasterised for the display's scale before the first frame.
+    w.gui->set_pixels_per_point(static_cast<float>(gtk_widget_get_scale_factor(GTK_WIDGET(area))));
     w.hook = (*w.creator)(w.gui);
 }
 
@@ -102,7 +104,8 @@ gboolean on_render(GtkGLArea* area, GdkGLContext*, gpointer data) {
     w.last_frame_us = now;
     const bool more_input = w.input.feed(io);
 
-    w.gui->begin_frame(static_cast<float>(scale));
+    w.gui->set_pixels_per_point(static_cast<float>(scale));
+    w.gui->begin_frame();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     w.in_frame = true;
@@ -212,8 +215,7 @@ void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
     w.gui->request_frame();
 }
 
-void on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
-                  gpointer data) {
+void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint, guint, gpointer data) {
     Window& w = *static_cast<Window*>(data);
     std::vector<DroppedFile> drops;
     if (gchar** uris = gtk_selection_data_get_uris(selection)) {
@@ -228,7 +230,7 @@ void on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionD
         }
         g_strfreev(uris);
     }
-    gtk_drag_finish(context, !drops.empty(), FALSE, time);
+    // The drop site's default handling finishes the drag.
     w.gui->set_hovering(false);
     w.gui->add_drops(std::move(drops));
 }

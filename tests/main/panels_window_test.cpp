@@ -128,17 +128,31 @@ struct PanelsWindow : ::testing::Test {
         return seen.size();
     }
 
-    // Waits for a dialog titled title and types a path into its name field.
+    // Waits for a dialog titled title, types a path into its name field and
+    // confirms it; typed again while the dialog stays (a slow machine can
+    // lose keys typed before the field is ready).
     void answer_dialog(const std::string& title, const std::string& path, bool select_name = false) {
-        const std::vector<std::string> dialogs = xdo().find(title, 20s);
+        const std::vector<std::string> dialogs = xdo().find(title, 30s);
         ASSERT_EQ(dialogs.size(), 1u) << "no dialog \"" << title << "\"";
-        // The open dialog takes a typed path in its location field; the
-        // save dialog's name field holds the proposed name, selected.
-        ASSERT_TRUE(xdo().key(dialogs[0], select_name ? "ctrl+a" : "ctrl+l"));
-        ASSERT_TRUE(xdo().type(dialogs[0], path));
-        // The field completes what was typed; Return before it settles is lost.
-        std::this_thread::sleep_for(500ms);
-        ASSERT_TRUE(xdo().key(dialogs[0], "Return"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // The open dialog takes a typed path in its location field; the
+            // save dialog's name field holds the proposed name, selected.
+            if (!select_name) {
+                ASSERT_TRUE(xdo().key(dialogs[0], "ctrl+l"));
+            }
+            std::this_thread::sleep_for(700ms);
+            ASSERT_TRUE(xdo().key(dialogs[0], "ctrl+a"));
+            ASSERT_TRUE(xdo().type(dialogs[0], path));
+            // The field completes what was typed; Return before it settles is lost.
+            std::this_thread::sleep_for(700ms);
+            ASSERT_TRUE(xdo().key(dialogs[0], "Return"));
+            const auto give_up = std::chrono::steady_clock::now() + 5s;
+            while (std::chrono::steady_clock::now() < give_up) {
+                if (!xdotool({"search", "--onlyvisible", "--name", title})) return;
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        FAIL() << "the dialog \"" << title << "\" did not take the path";
     }
 
     void TearDown() override { EXPECT_EQ(program.wait_exit(0ms), std::nullopt) << "the program ended"; }
@@ -251,9 +265,11 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
     // is done; the clipboard then holds the 1500-pixel preview.
     ASSERT_TRUE(xdo().click(g.x + 60, button_bottom + 6 + 13));
     std::optional<std::string> clip;
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    // The program converts the image when asked for it, slowly in the
+    // sanitizer build.
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < give_up) {
-        clip = run_output({QUORBEL_DESKTOP_HELPER, "clipboard-image"}, display.name(), 10s);
+        clip = run_output({QUORBEL_DESKTOP_HELPER, "clipboard-image"}, display.name(), 30s);
         if (clip && *clip == "1200 1500\n") break;
         std::this_thread::sleep_for(200ms);
     }

@@ -6,6 +6,8 @@
 //                                     the clipboard, or "none"
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,11 +47,15 @@ int clipboard_image() {
     GdkPixbuf* image = gtk_clipboard_wait_for_image(clipboard);
     if (image == nullptr) {
         std::puts("none");
-        return 0;
+        std::fflush(stdout);
+        _exit(0);
     }
     std::printf("%d %d\n", gdk_pixbuf_get_width(image), gdk_pixbuf_get_height(image));
     g_object_unref(image);
-    return 0;
+    // Out at once: the toolkit's own allocations are not for a leak checker
+    // of the sanitizer build to report as a failure.
+    std::fflush(stdout);
+    _exit(0);
 }
 
 }  // namespace

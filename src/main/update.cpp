@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "main/central_view.h"
 #include "main/controls_panel.h"
 #include "main/dashed_rect.h"
@@ -14,23 +16,32 @@ namespace quorbel::main {
 
 namespace {
 
+// The panels scroll only inside the side panel's own scroll area.
 constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
 
 std::chrono::milliseconds as_delay(std::chrono::nanoseconds interval) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(interval);
 }
 
-void side_panel(App& app, const platform::GuiHandle& gui, const ImGuiViewport& viewport) {
-    ImGui::SetNextWindowPos(viewport.WorkPos);
-    ImGui::SetNextWindowSize(ImVec2(CONTROLS_WIDTH, viewport.WorkSize.y));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 20.0f));
+// A fixed window of the root area without title, border or rounding, as
+// both panels are; ImGui::End closes it.
+void begin_panel(const char* id, ImVec2 pos, ImVec2 size, ImVec2 padding, ImU32 fill) {
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::panel);
-    ImGui::Begin("controls", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
+    ImGui::Begin(id, nullptr, PANEL_FLAGS);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
+}
+
+void side_panel(App& app, const platform::GuiHandle& gui, const ImGuiViewport& viewport) {
+    begin_panel("controls", viewport.WorkPos, ImVec2(CONTROLS_WIDTH, viewport.WorkSize.y), ImVec2(22.0f, 20.0f),
+                Theme::panel);
     controls_scroll(app, gui);
     ImGui::End();
 }
@@ -38,15 +49,7 @@ void side_panel(App& app, const platform::GuiHandle& gui, const ImGuiViewport& v
 void central_panel(App& app, const platform::GuiHandle& gui, const ImGuiViewport& viewport) {
     const ImVec2 pos(viewport.WorkPos.x + CONTROLS_WIDTH, viewport.WorkPos.y);
     const ImVec2 size(std::max(0.0f, viewport.WorkSize.x - CONTROLS_WIDTH), viewport.WorkSize.y);
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::backdrop);
-    ImGui::Begin("central", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar(3);
+    begin_panel("central", pos, size, ImVec2(0.0f, 0.0f), Theme::backdrop);
     central_view(app, gui, ScreenRect{pos, ImVec2(pos.x + size.x, pos.y + size.y)});
     ImGui::End();
 }

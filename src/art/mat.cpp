@@ -1,10 +1,13 @@
 #include "art/mat.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "art/gradient_paint.h"
 #include "common/saturate.h"
@@ -30,16 +33,21 @@ void fill_rect_exact(render::Canvas& canvas, double xa, double ya, double xb, do
     const std::uint64_t i1 = std::min(canvas.width, saturating_cast<std::uint64_t>(std::ceil(X1)));
     const std::uint64_t j0 = saturating_cast<std::uint64_t>(std::floor(Y0));
     const std::uint64_t j1 = std::min(canvas.height, saturating_cast<std::uint64_t>(std::ceil(Y1)));
-    for (std::uint64_t j = j0; j < j1; ++j) {
-        const double y = static_cast<double>(j);
-        const double h = std::min(Y1, y + 1.0) - std::max(Y0, y);
-        if (!(h > 0.0)) continue;
-        for (std::uint64_t i = i0; i < i1; ++i) {
-            const double x = static_cast<double>(i);
-            const double w = std::min(X1, x + 1.0) - std::max(X0, x);
-            if (w > 0.0) render::blend_pixel(canvas, j * canvas.width + i, paint, static_cast<float>(w * h));
+    if (i0 >= i1 || j0 >= j1) return;
+    // Every pixel is blended once, from its own row and column alone, so the
+    // rows can go to the pool in any order.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(j0, j1), [&](const tbb::blocked_range<std::uint64_t>& rows) {
+        for (std::uint64_t j = rows.begin(); j != rows.end(); ++j) {
+            const double y = static_cast<double>(j);
+            const double h = std::min(Y1, y + 1.0) - std::max(Y0, y);
+            if (!(h > 0.0)) continue;
+            for (std::uint64_t i = i0; i < i1; ++i) {
+                const double x = static_cast<double>(i);
+                const double w = std::min(X1, x + 1.0) - std::max(X0, x);
+                if (w > 0.0) render::blend_pixel(canvas, j * canvas.width + i, paint, static_cast<float>(w * h));
+            }
         }
-    }
+    });
 }
 
 void paint_mat_strips(render::Canvas& canvas, const ContentRect& rect) {

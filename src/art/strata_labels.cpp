@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "art/export.h"
 #include "common/utf8.h"
 #include "render/disc.h"
 #include "render/text.h"
@@ -43,6 +44,8 @@ void paint_strata_labels(render::Canvas& canvas, const StyleContext& ctx,
             const double right = rect.x1 - 0.035 * width;
             render::draw_text(canvas, mono, strata_label_offset(region.offset), right, y, s, 0.0,
                               render::TextAlign::Right, ink(0.45f));
+            render::draw_text(canvas, mono, group_thousands(region.size) + " B", right, y + 1.35 * s,
+                              0.85 * s, 0.0, render::TextAlign::Right, ink(0.32f));
         }
         first = end;
     }

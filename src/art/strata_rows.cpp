@@ -46,6 +46,7 @@ std::vector<StrataRow> slice_rows(const std::vector<analysis::Region>& regions,
     rows.reserve(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}));
     for (std::uint64_t i = 0; i < regions.size() && i < counts.size(); ++i) {
         const std::uint64_t k = counts[i];
+        if (k == 0) continue;
         const analysis::Region& region = regions[i];
         // floor(j x size / k) without forming j x size, which could pass
         // 64 bits: with size = q k + r it is j q + floor(j r / k), and j r

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,15 +51,24 @@ public:
         args.push_back(nullptr);
         for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, stderr_file.empty() ? "/dev/null" : stderr_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        (void)keep_fd;  // inherited: only descriptors opened with O_CLOEXEC are closed
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const char* error_file = stderr_file.empty() ? "/dev/null" : stderr_file.c_str();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls that are safe after forking a threaded process. The
+            // child dies with the test, so a test killed by its time limit
+            // leaves no server or program behind.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int err = ::open(error_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            // keep_fd and every other descriptor opened without O_CLOEXEC is inherited.
+            (void)keep_fd;
+            ::execvpe(args[0], args.data(), envp.data());
+            ::_exit(127);
+        }
     }
     Child(Child&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
     Child& operator=(Child&& other) noexcept {
@@ -106,7 +116,10 @@ inline std::optional<std::string> run_output(const std::vector<std::string>& arg
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    std::vector<std::string> environment{"DISPLAY=" + display, "PATH=/usr/local/bin:/usr/bin:/bin"};
+    // A helper built with the sanitizers is not asked about the toolkit's
+    // allocations at exit, which are not ours.
+    std::vector<std::string> environment{"DISPLAY=" + display, "PATH=/usr/local/bin:/usr/bin:/bin",
+                                         "ASAN_OPTIONS=detect_leaks=0"};
     std::vector<char*> envp;
     for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);

@@ -252,6 +252,18 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
     EXPECT_EQ(names, (std::vector<std::string>{"notes-quorbel-strata.png", "notes.txt", "screen", "stderr.txt"}));
 }
 
+TEST_F(WindowFixture, WithoutAGraphicsDeviceItReportsTheErrorAndExitsWithStatusOne) {
+    // The toolkit refuses to make GL contexts, as on a display without GL.
+    Child program({QUORBEL_PROGRAM}, {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", "GDK_GL=disable", PROGRAM_ENV[0],
+                                      PROGRAM_ENV[1], PROGRAM_ENV[2]},
+                  -1, dir.path() / "stderr.txt");
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.wait_exit(20s), 1);
+    const std::string text = program_stderr();
+    EXPECT_TRUE(text.starts_with("Error: ")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
 TEST(WindowWithoutDisplay, ReportsTheErrorAndExitsWithStatusOne) {
     TempDir dir;
     Child program({QUORBEL_PROGRAM}, {"DISPLAY=", "WAYLAND_DISPLAY=", PROGRAM_ENV[2]}, -1, dir.path() / "stderr.txt");

@@ -90,7 +90,6 @@ bool DesktopGui::copy_image_to_clipboard(RgbaView image) {
         g_object_unref(pixbuf);
         return false;
     }
-    gtk_clipboard_set_can_store(clipboard, nullptr, 0);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "main/chip.h"
 
-#include <array>
 #include <string>
 
 #include "main/theme.h"
@@ -17,6 +16,16 @@ constexpr float CHIP_ROUNDING = 7.0f;
 
 float chip_width(std::string_view label) {
     return text_size(CHIP_TEXT, label).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+// Keeps the next item of width on the current row when it fits before the
+// right edge of the content region, else lets it start a new row.
+void same_line_if_fits(float width) {
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    ImGui::SameLine();
+    if (ImGui::GetCursorScreenPos().x + width > right) {
+        ImGui::NewLine();
+    }
 }
 
 }  // namespace
@@ -52,14 +61,6 @@ bool chip_button(bool selected, std::string_view label) {
     ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
                                         outline, CHIP_ROUNDING, 0, thickness);
     return clicked;
-}
-
-void same_line_if_fits(float width) {
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    ImGui::SameLine();
-    if (ImGui::GetCursorScreenPos().x + width > right) {
-        ImGui::NewLine();
-    }
 }
 
 void style_picker(art::Style& style) {

@@ -18,8 +18,4 @@ void style_picker(art::Style& style);
 // The three aspect chips in one row.
 void aspect_picker(art::Aspect& aspect);
 
-// Keeps the next item of width on the current row when it fits before the
-// right edge of the content region, else lets it start a new row.
-void same_line_if_fits(float width);
-
 }  // namespace quorbel::main

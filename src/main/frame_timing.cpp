@@ -2,7 +2,8 @@
 
 namespace quorbel::main {
 
-std::chrono::nanoseconds elapsed_between(Clock::time_point since, Clock::time_point now) {
+std::chrono::nanoseconds elapsed_between(std::chrono::steady_clock::time_point since,
+                                         std::chrono::steady_clock::time_point now) {
     if (now < since) return std::chrono::nanoseconds::zero();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(now - since);
 }

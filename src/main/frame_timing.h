@@ -5,8 +5,6 @@
 
 namespace quorbel::main {
 
-using Clock = std::chrono::steady_clock;
-
 // A settings change repaints at the first frame more than this after it.
 constexpr std::chrono::nanoseconds DEBOUNCE = std::chrono::milliseconds(90);
 // Frame request while a job runs or a change waits for its repaint.
@@ -17,7 +15,8 @@ constexpr std::chrono::nanoseconds TOAST_LIFETIME = std::chrono::seconds(9);
 constexpr std::chrono::nanoseconds TOAST_REPAINT_INTERVAL = std::chrono::milliseconds(250);
 
 // now - since, or zero when the clock reads earlier than since.
-std::chrono::nanoseconds elapsed_between(Clock::time_point since, Clock::time_point now);
+std::chrono::nanoseconds elapsed_between(std::chrono::steady_clock::time_point since,
+                                         std::chrono::steady_clock::time_point now);
 
 // The debounced repaint starts: a change waits, there is a genome to paint
 // and the change is more than DEBOUNCE old.

@@ -6,6 +6,7 @@ namespace quorbel::main {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 TEST(FrameTiming, ElapsedNeverNegative) {
     const Clock::time_point t0{std::chrono::seconds(100)};

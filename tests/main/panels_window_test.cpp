@@ -109,6 +109,27 @@ struct PanelsWindow : ::testing::Test {
         return std::nullopt;
     }
 
+    // One pixel of the screen as it is now, read straight from the server's
+    // framebuffer file: cheap enough to poll every few milliseconds, for
+    // states that last only a moment.
+    std::optional<Rgb> pixel_now(int x, int y) const {
+        std::ifstream in(dir.path() / "screen" / "Xvfb_screen0", std::ios::binary);
+        std::uint8_t header[100];
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+        const auto field = [&](std::size_t i) {
+            return std::uint32_t{header[i * 4]} << 24 | std::uint32_t{header[i * 4 + 1]} << 16 |
+                   std::uint32_t{header[i * 4 + 2]} << 8 | header[i * 4 + 3];
+        };
+        // The XWD header's size, bytes per line and colour-map entries; then
+        // 32-bit pixels, B G R X.
+        const std::size_t start = field(0) + std::size_t{field(19)} * 12;
+        in.seekg(static_cast<std::streamoff>(start + static_cast<std::size_t>(y) * field(12) +
+                                             static_cast<std::size_t>(x) * 4));
+        std::uint8_t p[4];
+        if (!in.read(reinterpret_cast<char*>(p), 4)) return std::nullopt;
+        return Rgb{p[2], p[1], p[0]};
+    }
+
     void keep(const Screen& screen, const std::string& name) const {
         const auto png = render::encode_png(screen.rgb, screen.width, screen.height, {});
         ASSERT_TRUE(png);
@@ -176,9 +197,19 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
     const auto badge = [&](const Screen& s) {
         return near(pixel(s, g.x + PREVIEW_CENTRE_X, g.y + BADGE_ROW_Y), CARD, 3);
     };
-    std::optional<Screen> repainting = screen_until(badge, 5s);
-    ASSERT_TRUE(repainting) << "no repaint badge";
-    keep(*repainting, "panels-2-repainting.png");
+    // The badge may last only the debounce and a quick paint: watched one
+    // pixel at a time.
+    bool badge_seen = false;
+    for (const auto give_up = std::chrono::steady_clock::now() + 5s;
+         !badge_seen && std::chrono::steady_clock::now() < give_up;) {
+        const std::optional<Rgb> p = pixel_now(g.x + PREVIEW_CENTRE_X, g.y + BADGE_ROW_Y);
+        badge_seen = p && near(*p, CARD, 3);
+        if (badge_seen) {
+            if (std::optional<Screen> repainting = display.screenshot()) keep(*repainting, "panels-2-repainting.png");
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(badge_seen) << "no repaint badge";
     std::optional<Screen> repainted = screen_until([&](const Screen& s) { return !badge(s); }, 30s);
     ASSERT_TRUE(repainted) << "the badge stayed";
     EXPECT_GT(preview_colours(*repainted), 200u);

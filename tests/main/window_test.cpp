@@ -187,13 +187,17 @@ TEST_F(WindowFixture, CopyPreviewPutsTheImageOnTheClipboard) {
     const std::optional<std::pair<int, int>> button = scroll_to_export_button(display, xdo, g);
     ASSERT_TRUE(button) << "no enabled export button; " << program_stderr();
     EXPECT_EQ(clipboard_owner(display.name()), 0u);
-    // "Copy preview" is the small button right under the export button.
-    ASSERT_TRUE(xdo.click(g.x + 60, button->second + 40));
+    // "Copy preview" is the small button right under the export button. It
+    // is enabled only once the first preview has arrived, which on a busy
+    // machine can be after the export button is: click again until then.
     unsigned long owner = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          owner == 0 && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(100ms);
-        owner = clipboard_owner(display.name());
+        ASSERT_TRUE(xdo.click(g.x + 60, button->second + 40));
+        for (int i = 0; i < 20 && owner == 0; ++i) {
+            std::this_thread::sleep_for(100ms);
+            owner = clipboard_owner(display.name());
+        }
     }
     EXPECT_NE(owner, 0u) << "nothing took the clipboard";
 }

@@ -84,17 +84,21 @@ void accumulate_edge(const Edge& e, double scale, const FillBox& box, float* cel
     if (y_bot - y_top == 0.0f) return;
 
     const std::int64_t r_begin = to_i64(std::max(y_top, 0.0f));
-    const std::int64_t r_end = std::min(box.h, std::max(to_i64(std::ceil(y_bot)), std::int64_t{0}));
+    const std::int64_t r_end = std::min(box.j1, std::max(to_i64(std::ceil(y_bot)), std::int64_t{0}));
     if (r_begin >= r_end) return;
 
     const float slope = (x_bot - x_top) / (y_bot - y_top);
     float x = x_top;
     if (y_top < 0.0f) x = x_top - slope * y_top;  // where the edge crosses the box's top
+    // The pen steps from the edge's first row in the box even when the held
+    // rows start lower, so it reaches them with the whole fill's bits.
     for (std::int64_t r = r_begin; r < r_end; ++r) {
         const float rf = static_cast<float>(r);
         const float dy = std::min(y_bot, rf + 1.0f) - std::max(y_top, rf);
         const float x_next = x + slope * dy;
-        accumulate_piece(RowCells{cells + r * box.stride, box.stride}, x, x_next, d_sign * dy);
+        if (r >= box.j0) {
+            accumulate_piece(RowCells{cells + (r - box.j0) * box.stride, box.stride}, x, x_next, d_sign * dy);
+        }
         x = x_next;
     }
 }
@@ -102,7 +106,7 @@ void accumulate_edge(const Edge& e, double scale, const FillBox& box, float* cel
 }  // namespace
 
 FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
-                         std::vector<float>& accum) {
+                         std::vector<float>& accum, RowBand rows) {
     const double scale = canvas.scale;
     double min_x = std::numeric_limits<double>::infinity();
     double min_y = min_x;
@@ -129,8 +133,11 @@ FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
     box.w = x1 - box.x0;
     box.h = y1 - box.y0;
     box.stride = box.w + 2;
+    box.j0 = std::clamp(rows.first - box.y0, std::int64_t{0}, box.h);
+    box.j1 = std::clamp(rows.last + 1 - box.y0, box.j0, box.h);
+    if (box.j0 == box.j1) return box;
 
-    accum.assign(static_cast<std::size_t>(box.h * box.stride), 0.0f);
+    accum.assign(static_cast<std::size_t>((box.j1 - box.j0) * box.stride), 0.0f);
     for (const Edge& e : edges) accumulate_edge(e, scale, box, accum.data());
     return box;
 }

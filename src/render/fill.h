@@ -19,6 +19,7 @@
 #include "render/edge.h"
 #include "render/fill_paint.h"
 #include "render/point.h"
+#include "render/row_band.h"
 
 namespace quorbel::render {
 
@@ -31,6 +32,10 @@ struct FillBox {
     std::int64_t w = 0;
     std::int64_t h = 0;
     std::int64_t stride = 0;  // w + 2: the two extra cells take the spill of the right side
+    // The box rows whose cells are held, [j0, j1): all of them unless the
+    // fill is limited to a band of rows.
+    std::int64_t j0 = 0;
+    std::int64_t j1 = 0;
 };
 
 // Whether eight cells are all zero (of either sign).
@@ -66,28 +71,24 @@ void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
 }
 #endif
 
-// Sizes `accum` to the box and accumulates every edge into it; h = 0 when
-// nothing can be drawn.
+// Sizes `accum` to the box rows within `rows` and accumulates every edge
+// into them; no rows (j0 = j1) when nothing can be drawn there. The box is
+// that of the whole fill, and an edge's pen steps through every row of the
+// box as in the whole fill, so each held row gets the same cells.
 FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
-                         std::vector<float>& accum);
+                         std::vector<float>& accum, RowBand rows);
 
 // The closing edges of every ring of at least 3 points, in ring order.
 std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings);
 
-}  // namespace detail
-
-// Fills the area enclosed by `edges` (units). Every covered pixel asks the
-// paint at its centre and blends with coverage = min(|winding area|, 1);
-// slivers of 0.0005 or less are left alone.
 template <FillPaint P>
-void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
-                float grain) {
+void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::span<const Edge> edges,
+               BlendMode blend, const P& paint, float grain) {
     if (edges.empty()) return;
-    std::vector<float> accum = std::move(canvas.accum);
-    const detail::FillBox box = detail::accumulate_edges(canvas, edges, accum);
+    const FillBox box = accumulate_edges(canvas, edges, accum, rows);
     with_blend_mode(blend, [&](auto mode) {
-        for (std::int64_t j = 0; j < box.h; ++j) {
-            const float* row = accum.data() + j * box.stride;
+        for (std::int64_t j = box.j0; j < box.j1; ++j) {
+            const float* row = accum.data() + (j - box.j0) * box.stride;
             const std::int64_t py = box.y0 + j;
             const double cy = static_cast<double>(py) + 0.5;
             const std::uint64_t base = static_cast<std::uint64_t>(py) * canvas.width +
@@ -95,9 +96,9 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
             // Rows of a small shape lie far apart in a large canvas; fetching
             // the start of the pixels two rows ahead hides most of that
             // latency (the hardware streams the rest of a long row).
-            if (j + 2 < box.h) {
-                detail::prefetch_pixels(canvas, base + 2 * canvas.width,
-                                        std::min<std::uint64_t>(static_cast<std::uint64_t>(box.w), 48));
+            if (j + 2 < box.j1) {
+                prefetch_pixels(canvas, base + 2 * canvas.width,
+                                std::min<std::uint64_t>(static_cast<std::uint64_t>(box.w), 48));
             }
             float sum = 0.0f;
             const auto blend_cell = [&](std::int64_t i, float cov) {
@@ -111,7 +112,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                 // change (adding a zero can at most flip the sign of a zero sum,
                 // which the absolute value ignores): a run of zero cells shares
                 // one coverage, decided without adding them one by one.
-                if (i + 8 <= box.w && detail::all_zero8(row + i)) {
+                if (i + 8 <= box.w && all_zero8(row + i)) {
                     const float cov = std::min(std::fabs(sum), 1.0f);
                     if (cov > 0.0005f) {
 #if defined(__SSE2__)
@@ -123,7 +124,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                                 const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
                                 const float a = cov * s.alpha;
                                 if (!(a <= 0.0f)) {
-                                    detail::blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i),
+                                    blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i),
                                                                        s.rgb, a);
                                 }
                                 i += 8;
@@ -144,7 +145,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                 if constexpr (std::is_same_v<P, SolidPaint>) {
                     if (!(grain > 0.0f) && i + 8 <= box.w) {
                         const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
-                        const detail::ColourLanes src(s.rgb);
+                        const ColourLanes src(s.rgb);
                         const __m128 alpha = _mm_set1_ps(s.alpha);
                         const __m128 limit = _mm_set1_ps(0.0005f);
                         const std::uint64_t index = base + static_cast<std::uint64_t>(i);
@@ -162,7 +163,7 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
                             const __m128 a = _mm_mul_ps(cv, alpha);
                             const __m128 live =
                                 _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpnle_ps(a, _mm_setzero_ps()));
-                            detail::blend_quad<mode()>(dst + 12 * half, src, a, live);
+                            blend_quad<mode()>(dst + 12 * half, src, a, live);
                         }
                         continue;
                     }
@@ -177,7 +178,31 @@ void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, co
             }
         }
     });
+}
+
+}  // namespace detail
+
+// Fills the area enclosed by `edges` (units). Every covered pixel asks the
+// paint at its centre and blends with coverage = min(|winding area|, 1);
+// slivers of 0.0005 or less are left alone.
+template <FillPaint P>
+void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
+                float grain) {
+    std::vector<float> accum = std::move(canvas.accum);
+    detail::fill_rows(canvas, accum, {0, static_cast<std::int64_t>(canvas.height) - 1}, edges, blend,
+                      paint, grain);
     canvas.accum = std::move(accum);
+}
+
+// fill_edges limited to the rows of `band`, accumulating in `accum` (any
+// contents) instead of the canvas's own: each pixel of the band gets the
+// bits fill_edges gives it and no other pixel changes. Horizontal bands
+// filled at once, each with its own `accum` and the same fills in the same
+// order, therefore paint the canvas of one thread.
+template <FillPaint P>
+void fill_edges_band(Canvas& canvas, std::vector<float>& accum, RowBand band,
+                     std::span<const Edge> edges, BlendMode blend, const P& paint, float grain) {
+    detail::fill_rows(canvas, accum, band, edges, blend, paint, grain);
 }
 
 // Fills rings of points (units), each closed implicitly; rings of fewer than

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/hash.h"
 #include "render/canvas.h"
 #include "render/fill.h"
 
@@ -217,6 +218,69 @@ TEST(Fill, SolidPaintBlendsInLanesWithTheBitsOfThePixelByPixelForm) {
                 }
             }
         }
+    }
+}
+
+TEST(Fill, BandsFilledSeparatelyGiveTheBitsOfTheWholeCanvas) {
+    // Shapes of many edges (some past the canvas's sides, some steep and
+    // some nearly flat), in every mode, with a solid and a per-pixel paint
+    // and with grain, filled once on the whole canvas and once band by band
+    // (each band replaying every fill in order with its own cells). Bands of
+    // one row, a few rows and more rows than the canvas must all reproduce
+    // every bit.
+    std::uint64_t state = 11;
+    const auto next = [&state](double lo, double hi) {
+        state = splitmix64(state);
+        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    struct Shape {
+        std::vector<Edge> edges;
+        BlendMode mode;
+        Rgb rgb;
+        float grain;
+        bool solid;
+    };
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::Add};
+    std::vector<Shape> shapes;
+    for (int k = 0; k < 30; ++k) {
+        std::vector<std::vector<Point>> ring(1);
+        const double cx = next(-10.0, 100.0), cy = next(-10.0, 80.0), r = next(1.0, 40.0);
+        const int n = 3 + k % 13;
+        for (int j = 0; j < n; ++j) {
+            const double a = 6.283185307179586 * j / n + next(-0.2, 0.2);
+            const double rr = r * next(0.3, 1.0);
+            ring[0].push_back({(cx + rr * std::cos(a)) / 70.0, (cy + 0.4 * rr * std::sin(a)) / 70.0});
+        }
+        shapes.push_back({detail::ring_edges(ring), modes[k % 4],
+                          Rgb{static_cast<float>(next(0, 1)), static_cast<float>(next(0, 1)), 0.4f},
+                          k % 3 == 0 ? 0.25f : 0.0f, k % 2 == 0});
+    }
+    const auto fill = [](auto&& draw, const Shape& sh) {
+        if (sh.solid) {
+            draw(solid_paint(sh.rgb, 0.8f));
+        } else {
+            draw([rgb = sh.rgb](double x, double y) {
+                return PaintSample{rgb, static_cast<float>(0.3 + 0.5 * std::sin(0.1 * x + 0.07 * y))};
+            });
+        }
+    };
+    Canvas whole(90, 70, Rgb{0.2f, 0.4f, 0.6f});
+    whole.seed = 99;
+    for (const Shape& sh : shapes) {
+        fill([&](const auto& paint) { fill_edges(whole, sh.edges, sh.mode, paint, sh.grain); }, sh);
+    }
+    for (std::int64_t rows : {1, 3, 16, 100}) {
+        Canvas banded(90, 70, Rgb{0.2f, 0.4f, 0.6f});
+        banded.seed = 99;
+        std::vector<float> accum;
+        for (std::int64_t first = 0; first < 70; first += rows) {
+            for (const Shape& sh : shapes) {
+                fill([&](const auto& paint) {
+                    fill_edges_band(banded, accum, {first, first + rows - 1}, sh.edges, sh.mode, paint, sh.grain);
+                }, sh);
+            }
+        }
+        ASSERT_EQ(banded.pixels, whole.pixels) << rows << "-row bands";
     }
 }
 

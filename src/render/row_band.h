@@ -1,0 +1,15 @@
+#pragma once
+// A horizontal band of canvas rows: the unit in which one shape's drawing
+// can be split over threads, each band getting the bits the whole-canvas
+// drawing gives its pixels.
+#include <cstdint>
+
+namespace quorbel::render {
+
+// Canvas rows, both ends included; empty when first > last.
+struct RowBand {
+    std::int64_t first = 0;
+    std::int64_t last = -1;
+};
+
+}  // namespace quorbel::render

@@ -37,6 +37,8 @@ struct StyleTarget {
 
 // One line per style whose painter is part of the program.
 constexpr StyleTarget STYLES[] = {
+    {art::Style::Flux, 300.0, 3000.0},
+    {art::Style::Orbit, 250.0, 2500.0},
     {art::Style::Strata, 250.0, 2500.0},
     {art::Style::Mosaic, 250.0, 2500.0},
 };

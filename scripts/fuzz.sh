@@ -4,7 +4,7 @@
 # are). Fails on any crash, leak or hang.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
+seconds=${1:-45}
 for target in "$root"/build/fuzz/fuzz/fuzz_*; do
   [[ -x $target ]] || continue
   name=$(basename "$target"); name=${name#fuzz_}

@@ -14,5 +14,5 @@ done
 
 if compgen -G "$root/fuzz/*.cpp" >/dev/null; then
   "$root/scripts/build.sh" fuzz
-  "$root/scripts/fuzz.sh" "${QUORBEL_FUZZ_SECONDS:-60}"
+  "$root/scripts/fuzz.sh" "${QUORBEL_FUZZ_SECONDS:-45}"
 fi

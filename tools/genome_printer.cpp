@@ -1,5 +1,6 @@
 // quorbel-inspect PATH           prints the genome of a file or folder as JSON
-// quorbel-inspect --format PATH  prints the format description it starts from
+// quorbel-inspect --format PATH  prints the format description it starts from,
+//                                with the reasons readers gave up on the way
 //
 // Progress stages go to standard error; an analysis error prints
 // {"error": "<text>"} and exits with status 1.
@@ -9,6 +10,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/analysis_json.h"
+#include "analysis/formats/describe_file.h"
 
 namespace {
 
@@ -45,7 +47,13 @@ int main(int argc, char** argv) {
         std::expected<InputBytes, std::string> input = read_input(path, print_progress);
         if (!input) return print(error_json(input.error()), 1);
         if (input->bytes().empty()) return print(error_json("the file is empty"), 1);
-        return print(format_info_json(describe_structure(input->bytes(), input->source_name, input->folder)), 0);
+        // A file's readers say why they gave up; a folder lists its files.
+        Refusals refusals;
+        const FormatInfo info = input->folder
+                                    ? describe_structure(input->bytes(), input->source_name, input->folder)
+                                    : describe_file(input->bytes(), input->source_name, &refusals);
+        if (input->changed()) return print(error_json("the file changed while it was read"), 1);
+        return print(format_info_json(info, refusals), 0);
     }
     const std::expected<Genome, std::string> genome = analyze_path(path, print_progress);
     if (!genome) return print(error_json(genome.error()), 1);

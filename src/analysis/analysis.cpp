@@ -108,7 +108,11 @@ std::expected<Genome, std::string> analyze_path(const std::filesystem::path& pat
                                                 const ProgressFn& progress) {
     std::expected<InputBytes, std::string> input = read_input(path, progress);
     if (!input) return std::unexpected(input.error());
-    return analyze_bytes(input->source_name, input->bytes(), std::move(input->folder), progress);
+    std::expected<Genome, std::string> genome =
+        analyze_bytes(input->source_name, input->bytes(), std::move(input->folder), progress);
+    // Pages a shrinking file lost were read as zeros: the result describes no file.
+    if (input->changed()) return std::unexpected(std::string("the file changed while it was read"));
+    return genome;
 }
 
 FormatInfo describe_structure(std::span<const std::uint8_t> bytes, std::string_view source_name,

@@ -8,7 +8,8 @@
 //   describe_structure(...)       -> the FormatInfo the structure stage works from
 //
 // Errors are the texts a user sees: "cannot open file: {}", "the file is
-// empty", "cannot read file: {}", "the folder contains no readable files".
+// empty", "cannot read file: {}", "the folder contains no readable files",
+// "the file changed while it was read".
 // Once the bytes are non-empty nothing fails.
 #include <cstdint>
 #include <expected>
@@ -41,6 +42,8 @@ public:
     std::span<const std::uint8_t> bytes() const {
         return mapping_.bytes().empty() ? std::span<const std::uint8_t>(buffer_) : mapping_.bytes();
     }
+    // Whether the mapped file shrank while its bytes were read.
+    bool changed() const { return mapping_.changed(); }
 
 private:
     friend std::expected<InputBytes, std::string> read_input(const std::filesystem::path&, const ProgressFn&);

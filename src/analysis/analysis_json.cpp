@@ -232,7 +232,10 @@ std::string genome_json(const Genome& g) {
     });
 }
 
-std::string format_info_json(const FormatInfo& info) {
+namespace {
+
+template <typename More>
+std::string format_info_object(const FormatInfo& info, More more) {
     return top_level([&](JsonWriter& w, auto key) {
         key("entry_offset"); w.optional(info.entry_offset);
         key("import_table_offset"); w.optional(info.import_table_offset);
@@ -245,6 +248,26 @@ std::string format_info_json(const FormatInfo& info) {
         key("version"); w.optional(info.version);
         key("export_count"); w.number(std::uint64_t{info.export_count});
         key("kind"); w.string(file_kind_name(info.kind));
+        more(w, key);
+    });
+}
+
+}  // namespace
+
+std::string format_info_json(const FormatInfo& info) {
+    return format_info_object(info, [](JsonWriter&, auto) {});
+}
+
+std::string format_info_json(const FormatInfo& info, std::span<const Refusal> refusals) {
+    return format_info_object(info, [&](JsonWriter& w, auto key) {
+        key("refusals");
+        list(w, refusals, [&](const Refusal& r) {
+            object(w, [&](auto field) {
+                field("reader"); w.string(r.reader);
+                field("offset"); w.number(r.offset);
+                field("what"); w.string(r.what);
+            });
+        });
     });
 }
 

@@ -7,12 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include <span>
+
+#include "analysis/formats/refusal.h"
 #include "analysis/genome.h"
 
 namespace quorbel::analysis {
 
 std::string genome_json(const Genome& genome);
 std::string format_info_json(const FormatInfo& info);
+// The same object with one more key, "refusals": why readers gave up on the
+// way, each as {"reader", "offset", "what"}.
+std::string format_info_json(const FormatInfo& info, std::span<const Refusal> refusals);
 // {"error": "<text>"}
 std::string error_json(std::string_view text);
 

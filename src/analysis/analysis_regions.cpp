@@ -18,10 +18,6 @@ struct Piece {
     Bytes bytes;
 };
 
-float share(std::uint64_t part, std::uint64_t total) {
-    return static_cast<float>(static_cast<double>(part) / static_cast<double>(total));
-}
-
 }  // namespace
 
 std::vector<Region> measure_tidied_regions(std::span<const RegionSpan> spans, Bytes bytes) {
@@ -46,22 +42,7 @@ std::vector<Region> measure_tidied_regions(std::span<const RegionSpan> spans, By
 
     std::vector<Region> regions;
     regions.reserve(spans.size());
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        const RegionSpan& span = spans[i];
-        Region region{span.name, span.offset, span.size, span.kind};
-        const ByteHistogram& c = counts[i];
-        std::uint64_t total = 0, printable = c[9] + c[10] + c[13], high = 0;
-        for (std::size_t b = 0; b < 256; ++b) total += c[b];
-        for (std::size_t b = 32; b <= 126; ++b) printable += c[b];
-        for (std::size_t b = 128; b <= 255; ++b) high += c[b];
-        if (total > 0) {
-            region.entropy = corrected_entropy(c, total);
-            region.zero_share = share(c[0], total);
-            region.printable_share = share(printable, total);
-            region.high_share = share(high, total);
-        }
-        regions.push_back(std::move(region));
-    }
+    for (std::size_t i = 0; i < spans.size(); ++i) regions.push_back(counted_region(spans[i], counts[i]));
     return regions;
 }
 

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/scan/byte_classes.h"
+
 namespace quorbel::analysis {
 
 namespace {
 
 constexpr double LN_64 = 4.1588830833596715;
 constexpr double LN_3000 = 8.006367567650246;
-
-std::uint64_t count_values(const ByteHistogram& histogram, unsigned first, unsigned last) {
-    std::uint64_t count = 0;
-    for (unsigned b = first; b <= last; ++b) count += histogram[b];
-    return count;
-}
 
 }  // namespace
 
@@ -39,11 +35,10 @@ Features compute_features(const FeatureInputs& in) {
         if (r.kind == RegionKind::Code) code += r.size;
     f.code_share = static_cast<double>(code) / length;
 
-    const std::uint64_t printable =
-        histogram[9] + histogram[10] + histogram[13] + count_values(histogram, 32, 126);
-    f.printable_share = static_cast<double>(printable) / length;
-    f.zero_share = static_cast<double>(histogram[0]) / length;
-    f.high_share = static_cast<double>(count_values(histogram, 128, 255)) / length;
+    const ByteClassCounts classes = count_byte_classes(histogram);
+    f.printable_share = static_cast<double>(classes.printable) / length;
+    f.zero_share = static_cast<double>(classes.zero) / length;
+    f.high_share = static_cast<double>(classes.high) / length;
     f.repeat_share = in.repeat_share;
     f.region_richness = std::min(std::log(static_cast<double>(in.regions.size()) + 1.0) / LN_64, 1.0);
     f.size_scale = std::min(1.0, std::max(0.0, (std::log10(std::max(length, 1.0)) - 3.0) / 6.0));

@@ -5,8 +5,10 @@
 #include "art/auto_style.h"
 #include "art/caption.h"
 #include "art/content_rect.h"
+#include "art/flux/flux.h"
 #include "art/mat.h"
 #include "art/mosaic/mosaic.h"
+#include "art/orbit/orbit.h"
 #include "art/palette.h"
 #include "art/rng.h"
 #include "art/strata.h"
@@ -43,8 +45,8 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
                                      genome.digest_seed);
     const StyleContext ctx{genome, palette, fonts, cancel, progress, rect, seed_art_rng(h)};
     switch (style) {
-        case Style::Flux: return std::nullopt;    // its painter is not part of the program yet
-        case Style::Orbit: return std::nullopt;   // its painter is not part of the program yet
+        case Style::Flux: flux::paint_flux(canvas, ctx); break;
+        case Style::Orbit: orbit::paint_orbit(canvas, ctx); break;
         case Style::Strata: paint_strata(canvas, ctx); break;
         case Style::Mosaic: mosaic::paint_mosaic(canvas, ctx); break;
         case Style::Auto: break;                  // resolved above, never painted

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "art/color_shift.h"
+#include "art/strata_bands.h"
 #include "art/strata_disc.h"
 #include "art/strata_labels.h"
 #include "art/strata_ridge.h"
@@ -12,7 +13,38 @@
 
 namespace quorbel::art {
 
-void paint_strata(render::Canvas& canvas, const StyleContext& ctx) {
+namespace {
+
+// Every ridge's line and polygon, in row order, before any is drawn.
+std::vector<Ridge> make_ridges(const render::Canvas& canvas, const StyleContext& ctx,
+                               const std::vector<StrataRow>& rows, const std::vector<Spectrum>& spectra,
+                               const RidgeFrame& frame, const RidgeLook& look) {
+    const Palette& palette = ctx.palette;
+    std::vector<Ridge> ridges;
+    ridges.reserve(rows.size());
+    // A region's rows are consecutive, so its two colours are worked out
+    // once per run of rows.
+    std::uint64_t colored_region = rows[0].region + 1;
+    render::Rgb fill;
+    render::Rgb line_rgb;
+    for (std::uint64_t i = 0; i < rows.size(); ++i) {
+        const StrataRow& row = rows[i];
+        if (row.region != colored_region) {
+            colored_region = row.region;
+            fill = region_color(palette, ctx.genome.regions[row.region].kind, row.region);
+            line_rgb = palette.dark ? shift_color(fill, 1.0, 0.08) : shift_color(fill, 1.1, -0.16);
+        }
+        std::vector<render::Point> line;
+        line.reserve(RIDGE_POINTS);
+        ridge_polyline(spectra[i], row.y, frame, line);
+        ridges.push_back(make_ridge(std::move(line), row.y, look, canvas, fill, line_rgb));
+    }
+    return ridges;
+}
+
+}  // namespace
+
+void paint_strata_in_bands(render::Canvas& canvas, const StyleContext& ctx, std::int64_t band_rows) {
     const analysis::Genome& genome = ctx.genome;
     const Palette& palette = ctx.palette;
     const ContentRect& rect = ctx.rect;
@@ -36,35 +68,31 @@ void paint_strata(render::Canvas& canvas, const StyleContext& ctx) {
         std::clamp(0.11 * step, 0.0009, 0.0024),
     };
 
+    BandPainter painter(canvas, band_rows);
     const std::uint64_t marked = highlighted_row(genome, rows);
-    paint_strata_disc(canvas, palette, place_strata_disc(rect, genome.size_scale, rows[marked].y, step));
+    paint_strata_disc(canvas, palette, place_strata_disc(rect, genome.size_scale, rows[marked].y, step),
+                      painter);
     ctx.progress(0.2f);
 
-    // A region's rows are consecutive, so its two colours are worked out
-    // once per run of rows.
-    std::uint64_t colored_region = rows[0].region + 1;
-    render::Rgb fill;
-    render::Rgb line_rgb;
-    std::vector<render::Point> line;
-    std::vector<render::Point> ring;
-    line.reserve(RIDGE_POINTS);
-    ring.reserve(RIDGE_POINTS + 2);
-    for (std::uint64_t i = 0; i < rows.size(); ++i) {
-        if (i % 16 == 0) {
-            if (ctx.cancelled()) return;
-            ctx.progress(0.2f + 0.7f * static_cast<float>(i) / static_cast<float>(row_count));
-        }
-        const StrataRow& row = rows[i];
-        if (row.region != colored_region) {
-            colored_region = row.region;
-            fill = region_color(palette, genome.regions[row.region].kind, row.region);
-            line_rgb = palette.dark ? shift_color(fill, 1.0, 0.08) : shift_color(fill, 1.1, -0.16);
-        }
-        ridge_polyline(spectra[i], row.y, frame, line);
-        paint_ridge(canvas, line, row.y, look, fill, line_rgb, ring);
+    // Back to front, each ridge hiding what lies behind it. The cancel flag
+    // and the progress are taken before every 16th row, and the rows between
+    // two such points are drawn band by band on the pool.
+    const std::vector<Ridge> ridges = make_ridges(canvas, ctx, rows, spectra, frame, look);
+    constexpr std::uint64_t GROUP = 16;
+    for (std::uint64_t first = 0; first < ridges.size(); first += GROUP) {
+        if (ctx.cancelled()) return;
+        ctx.progress(0.2f + 0.7f * static_cast<float>(first) / static_cast<float>(row_count));
+        const std::uint64_t end = std::min<std::uint64_t>(first + GROUP, ridges.size());
+        painter.for_each_band([&](render::RowBand band, BandScratch& scratch) {
+            for (std::uint64_t i = first; i < end; ++i) paint_ridge_band(canvas, scratch, band, ridges[i], look);
+        });
     }
 
     paint_strata_labels(canvas, ctx, rows, step);
+}
+
+void paint_strata(render::Canvas& canvas, const StyleContext& ctx) {
+    paint_strata_in_bands(canvas, ctx, STRATA_BAND_ROWS);
 }
 
 }  // namespace quorbel::art

@@ -3,6 +3,7 @@
 // slice holding the entry point (or the most random slice).
 #include "art/content_rect.h"
 #include "art/palette.h"
+#include "art/strata_bands.h"
 #include "render/canvas.h"
 
 namespace quorbel::art {
@@ -19,7 +20,9 @@ struct StrataDisc {
 StrataDisc place_strata_disc(const ContentRect& rect, double size_scale, double marked_y, double step);
 
 // The halo of 24 widening translucent discs, then the disc shaded from a
-// light top to a deeper bottom, all in accent 3.
-void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc);
+// light top to a deeper bottom, all in accent 3; the disc is filled band by
+// band.
+void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc,
+                       BandPainter& painter);
 
 }  // namespace quorbel::art

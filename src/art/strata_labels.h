@@ -19,6 +19,9 @@ std::string strata_label_name(std::string_view name);
 // "0x" and at least eight lower-case hexadecimal digits.
 std::string strata_label_offset(std::uint64_t offset);
 
+// The first row of every run of three or more rows of one region, in order.
+std::vector<std::uint64_t> strata_label_rows(const std::vector<StrataRow>& rows);
+
 void paint_strata_labels(render::Canvas& canvas, const StyleContext& ctx,
                          const std::vector<StrataRow>& rows, double step);
 

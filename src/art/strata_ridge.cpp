@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art/strata_paints.h"
+#include "common/saturate.h"
 #include "render/fill.h"
 #include "render/stroke.h"
 
@@ -52,24 +53,52 @@ void ridge_polyline(const Spectrum& spectrum, double y, const RidgeFrame& frame,
     line.push_back({frame.right + 0.04 * span, y});
 }
 
-void paint_ridge(render::Canvas& canvas, std::span<const Point> line, double y,
-                 const RidgeLook& look, render::Rgb fill, render::Rgb line_rgb,
-                 std::vector<Point>& ring) {
-    if (line.empty()) return;
+Ridge make_ridge(std::vector<Point> line, double y, const RidgeLook& look,
+                 const render::Canvas& canvas, render::Rgb fill, render::Rgb line_rgb) {
+    Ridge ridge;
+    ridge.fill = fill;
+    ridge.line_rgb = line_rgb;
+    if (line.empty()) {
+        ridge.line = std::move(line);
+        return ridge;
+    }
     double top = line[0].y;
     for (const Point& p : line) top = std::min(top, p.y);
-    const double height = std::max(y - top, 1e-6);
+    ridge.top = top;
+    ridge.height = std::max(y - top, 1e-6);
 
-    ring.assign(line.begin(), line.end());
-    ring.push_back({line.back().x, y + look.lw});
-    ring.push_back({line.front().x, y + look.lw});
-    const std::span<const std::vector<Point>> rings(&ring, 1);
+    std::vector<std::vector<Point>> ring(1, line);
+    ring[0].push_back({line.back().x, y + look.lw});
+    ring[0].push_back({line.front().x, y + look.lw});
+    ridge.polygon = render::detail::ring_edges(ring);
 
-    render::fill_rings(canvas, rings, render::BlendMode::Normal, look.occluder, 0.0f);
-    render::fill_rings(canvas, rings, look.fill_blend,
-                       ridge_fade_paint(canvas.scale, top, height, fill, look.fill_alpha), 0.08f);
-    render::stroke_polyline(canvas, line, render::constant_half_width(look.lw / 2.0 * canvas.scale),
-                            render::Paint{line_rgb, 0.95f, 0.0f, render::BlendMode::Normal});
+    // Rows the fills (the polygon's extent) and the line (its extent widened
+    // by the stroke's radius and box margin) can reach; the spline may dip
+    // below the baseline, so the extent is measured, not assumed.
+    double low = top;
+    double high = y + look.lw;
+    for (const Point& p : ring[0]) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    const double reach = std::max(look.lw / 2.0 * canvas.scale, 0.5) + 2.0;
+    ridge.rows = {saturating_cast<std::int64_t>(std::floor(low * canvas.scale - reach)),
+                  saturating_cast<std::int64_t>(std::ceil(high * canvas.scale + reach))};
+    ridge.line = std::move(line);
+    return ridge;
+}
+
+void paint_ridge_band(render::Canvas& canvas, BandScratch& scratch, render::RowBand band,
+                      const Ridge& ridge, const RidgeLook& look) {
+    if (ridge.rows.last < band.first || ridge.rows.first > band.last) return;
+    render::fill_edges_band(canvas, scratch.accum, band, ridge.polygon, render::BlendMode::Normal,
+                            look.occluder, 0.0f);
+    render::fill_edges_band(canvas, scratch.accum, band, ridge.polygon, look.fill_blend,
+                            ridge_fade_paint(canvas.scale, ridge.top, ridge.height, ridge.fill, look.fill_alpha),
+                            0.08f);
+    render::stroke_polyline_band(canvas, scratch.stroke, band, ridge.line,
+                                 render::constant_half_width(look.lw / 2.0 * canvas.scale),
+                                 render::Paint{ridge.line_rgb, 0.95f, 0.0f, render::BlendMode::Normal});
 }
 
 }  // namespace quorbel::art

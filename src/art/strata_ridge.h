@@ -2,13 +2,15 @@
 // One Strata ridge: the spectrum's profile as a smooth line over the row's
 // baseline, painted as an occluder that hides the rows behind it, a colour
 // fading down from the crest, and the ridge line itself.
-#include <span>
 #include <vector>
 
 #include "art/gradient_paint.h"
 #include "art/strata_spectrum.h"
 #include "render/canvas.h"
+#include "render/edge.h"
 #include "render/point.h"
+#include "render/row_band.h"
+#include "render/stroke.h"
 
 namespace quorbel::art {
 
@@ -35,10 +37,32 @@ struct RidgeLook {
     double lw = 0.0;  // line width in units; also the polygon's depth below the baseline
 };
 
-// Paints a ridge whose line is `line` over baseline y: occluder, fading
-// fill in `fill`, then the line in `line_rgb`. `ring` is scratch.
-void paint_ridge(render::Canvas& canvas, std::span<const render::Point> line, double y,
-                 const RidgeLook& look, render::Rgb fill, render::Rgb line_rgb,
-                 std::vector<render::Point>& ring);
+// A ridge ready to paint: its line, the closed polygon under it, where the
+// colour fades, and the canvas rows its drawing can reach.
+struct Ridge {
+    std::vector<render::Point> line;
+    std::vector<render::Edge> polygon;
+    double top = 0.0;     // highest point of the line, units
+    double height = 0.0;  // from the top to the baseline, at least 1e-6
+    render::RowBand rows;
+    render::Rgb fill;
+    render::Rgb line_rgb;
+};
+
+// The ridge over baseline y with the line `line`; the polygon runs lw
+// below the baseline.
+Ridge make_ridge(std::vector<render::Point> line, double y, const RidgeLook& look,
+                 const render::Canvas& canvas, render::Rgb fill, render::Rgb line_rgb);
+
+// What one thread needs to draw into a band of rows.
+struct BandScratch {
+    std::vector<float> accum;
+    render::StrokeScratch stroke;
+};
+
+// Paints the part of a ridge within `band`: the occluder, the fading fill,
+// then the line, each with the bits the whole-canvas drawing gives.
+void paint_ridge_band(render::Canvas& canvas, BandScratch& scratch, render::RowBand band,
+                      const Ridge& ridge, const RidgeLook& look);
 
 }  // namespace quorbel::art

@@ -99,7 +99,12 @@ public:
     }
 
     constexpr void skip(std::uint64_t length) { (void)bytes(length); }
-    constexpr void seek(std::uint64_t offset) { offset_ = offset; }
+    // Moves to offset, keeping a failure; returns the reader, so that a field
+    // at a known offset reads as r.seek(at).u32().
+    constexpr ByteReader& seek(std::uint64_t offset) {
+        offset_ = offset;
+        return *this;
+    }
 
     constexpr bool ok() const { return !failed_; }
     constexpr std::uint64_t offset() const { return offset_; }

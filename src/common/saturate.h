@@ -4,6 +4,7 @@
 // everything else truncates toward zero.
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <limits>
 
 namespace quorbel {
@@ -21,5 +22,8 @@ constexpr To saturating_cast(From value) {
     if (value >= hi_exclusive) return std::numeric_limits<To>::max();
     return static_cast<To>(value);
 }
+
+// The rasteriser's pixel bounds: a coordinate in f64 as a saturated i64.
+constexpr std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
 
 }  // namespace quorbel

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/utf16.h"
 #include "common/utf8.h"
 
 namespace quorbel {
@@ -15,12 +16,7 @@ std::u32string to_lower(std::u32string_view text) {
     utf16.reserve(text.size() * 2);
     for (char32_t c : text) {
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = REPLACEMENT_CHARACTER;
-        if (c >= 0x10000) {
-            utf16.push_back(static_cast<UChar>(0xD800 + ((c - 0x10000) >> 10)));
-            utf16.push_back(static_cast<UChar>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            utf16.push_back(static_cast<UChar>(c));
-        }
+        encode_utf16(c, [&](std::uint16_t unit) { utf16.push_back(static_cast<UChar>(unit)); });
     }
     // Lower-casing grows text by at most a factor of three in UTF-16.
     std::vector<UChar> lowered(utf16.size() * 3 + 1);
@@ -30,15 +26,8 @@ std::u32string to_lower(std::u32string_view text) {
     std::u32string out;
     if (U_FAILURE(status)) return std::u32string(text);
     out.reserve(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        char32_t c = lowered[static_cast<std::size_t>(i)];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
-            const char32_t lo = lowered[static_cast<std::size_t>(i) + 1];
-            c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
-    }
+    const std::span<const UChar> units(lowered.data(), static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < units.size();) out.push_back(decode_utf16_at(units, i));
     return out;
 }
 

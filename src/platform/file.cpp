@@ -71,13 +71,16 @@ std::expected<std::uint64_t, std::string> read_descriptor(int fd, std::uint64_t 
 }  // namespace
 
 FileMapping::FileMapping(FileMapping&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      guard_(std::exchange(other.guard_, std::nullopt)) {}
 
 FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
     if (this != &other) {
         release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        guard_ = std::exchange(other.guard_, std::nullopt);
     }
     return *this;
 }
@@ -85,6 +88,8 @@ FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
 FileMapping::~FileMapping() { release(); }
 
 void FileMapping::release() {
+    // Unwatched first: the range may be handed to another mapping once unmapped.
+    guard_.reset();
     if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
     data_ = nullptr;
     size_ = 0;
@@ -122,7 +127,12 @@ std::expected<FileMapping, std::string> ReadOnlyFile::map() const {
     if (!size || *size == 0) return std::unexpected(std::string("not a mappable file"));
     void* data = ::mmap(nullptr, static_cast<std::size_t>(*size), PROT_READ, MAP_PRIVATE, fd_, 0);
     if (data == MAP_FAILED) return std::unexpected(system_error_text(errno));
-    return FileMapping(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(*size));
+    std::optional<MappingGuard> guard = MappingGuard::watch(data, static_cast<std::size_t>(*size));
+    if (!guard) {
+        ::munmap(data, static_cast<std::size_t>(*size));
+        return std::unexpected(std::string("too many mapped files"));
+    }
+    return FileMapping(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(*size), std::move(*guard));
 }
 
 std::expected<std::uint64_t, std::string> ReadOnlyFile::read_all(

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/mapping_guard.h"
+
 namespace quorbel::platform {
 
 // A read-only view of a whole file mapped into memory; unmapped on
 // destruction. Pages are shared with the page cache, so viewing the bytes
-// copies nothing.
+// copies nothing. Should the file shrink meanwhile, the pages it lost read as
+// zeros and changed() says so (see mapping_guard.h).
 class FileMapping {
 public:
     FileMapping() = default;
@@ -30,14 +33,18 @@ public:
     ~FileMapping();
 
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+    // Whether a read found part of the file gone since it was mapped.
+    bool changed() const { return guard_ && guard_->changed(); }
 
 private:
     friend class ReadOnlyFile;
-    FileMapping(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    FileMapping(const std::uint8_t* data, std::size_t size, MappingGuard guard)
+        : data_(data), size_(size), guard_(std::move(guard)) {}
     void release();
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+    std::optional<MappingGuard> guard_;
 };
 
 enum class Links { Follow, DoNotFollow };
@@ -60,8 +67,9 @@ public:
     // number of bytes a read would give (a read may block or never end).
     std::optional<std::uint64_t> length() const;
 
-    // Maps the whole file read-only; fails for an empty file and wherever
-    // the system cannot map (special file systems, some network mounts).
+    // Maps the whole file read-only; fails for an empty file, wherever the
+    // system cannot map (special file systems, some network mounts) and when
+    // no more mappings can be guarded.
     std::expected<FileMapping, std::string> map() const;
 
     // Reads from the start until the end of the file or until limit bytes,

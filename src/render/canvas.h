@@ -15,6 +15,7 @@
 #endif
 
 #include "common/hash.h"
+#include "render/position_hash.h"
 #include "render/raster_buffer.h"
 #include "render/rgb.h"
 
@@ -59,8 +60,8 @@ inline float unit_f32(std::uint64_t z) {
 // one constant over each aligned 2 x 2 block, so the texture has a visible
 // coarse component.
 inline float grain_noise(const Canvas& canvas, std::uint64_t index) {
-    constexpr std::uint64_t G = 0x9E3779B97F4A7C15ULL;
-    constexpr std::uint64_t C2 = 0xC2B2AE3D27D4EB4FULL;
+    constexpr std::uint64_t G = POSITION_X_MULTIPLIER;
+    constexpr std::uint64_t C2 = POSITION_Y_MULTIPLIER;
     const std::uint64_t x = index % canvas.width;
     const std::uint64_t y = index / canvas.width;
     const float fine = unit_f32(splitmix64(canvas.seed ^ (x * G) ^ (y * C2)));

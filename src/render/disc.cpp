@@ -12,8 +12,6 @@ namespace quorbel::render {
 
 namespace {
 
-std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
-
 // The opacity a sub-pixel disc of pixel radius r carries as a splat: its area.
 float area_opacity(double r) { return static_cast<float>(std::numbers::pi * (r * r)); }
 

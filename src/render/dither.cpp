@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include "common/hash.h"
+#include "render/position_hash.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,8 +51,8 @@ void quantise_pixel(const Rgb& p, float noise, float tri, std::uint8_t* out) {
 }  // namespace
 
 Rgb8Bytes to_rgb8(const Canvas& canvas, float amplitude, std::uint64_t seed) {
-    constexpr std::uint64_t G = 0x9E3779B97F4A7C15ULL;
-    constexpr std::uint64_t C2 = 0xC2B2AE3D27D4EB4FULL;
+    constexpr std::uint64_t G = POSITION_X_MULTIPLIER;
+    constexpr std::uint64_t C2 = POSITION_Y_MULTIPLIER;
     if (canvas.width == 0) fatal_canvas_error("8-bit conversion of a canvas of width 0");
     Rgb8Bytes out(canvas.pixels.size() * 3);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, canvas.height),

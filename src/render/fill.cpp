@@ -10,9 +10,6 @@ namespace quorbel::render::detail {
 
 namespace {
 
-std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
-std::int64_t to_i64(float v) { return saturating_cast<std::int64_t>(v); }
-
 // One row's cells; writes outside the row (possible only through rounding
 // at the box's sides) are dropped rather than spilled into the next row.
 struct RowCells {

@@ -23,6 +23,9 @@
 
 namespace quorbel::render {
 
+// Coverage at or below this is a sliver that a fill leaves unpainted.
+inline constexpr float COVERAGE_SLIVER = 0.0005f;
+
 namespace detail {
 
 // The clipped pixel box of a fill and the row layout of its cells.
@@ -114,7 +117,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                 // one coverage, decided without adding them one by one.
                 if (i + 8 <= box.w && all_zero8(row + i)) {
                     const float cov = std::min(std::fabs(sum), 1.0f);
-                    if (cov > 0.0005f) {
+                    if (cov > COVERAGE_SLIVER) {
 #if defined(__SSE2__)
                         // A solid paint gives every pixel of the run the same
                         // colour and alpha, so without grain the run blends
@@ -147,7 +150,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                         const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
                         const ColourLanes src(s.rgb);
                         const __m128 alpha = _mm_set1_ps(s.alpha);
-                        const __m128 limit = _mm_set1_ps(0.0005f);
+                        const __m128 limit = _mm_set1_ps(COVERAGE_SLIVER);
                         const std::uint64_t index = base + static_cast<std::uint64_t>(i);
                         if (index + 8 > canvas.pixels.size()) [[unlikely]] {
                             fatal_canvas_error("blend_pixel index outside the canvas");
@@ -173,7 +176,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                 for (; i < end; ++i) {
                     sum += row[i];
                     const float cov = std::min(std::fabs(sum), 1.0f);
-                    if (cov > 0.0005f) blend_cell(i, cov);
+                    if (cov > COVERAGE_SLIVER) blend_cell(i, cov);
                 }
             }
         }
@@ -184,7 +187,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
 
 // Fills the area enclosed by `edges` (units). Every covered pixel asks the
 // paint at its centre and blends with coverage = min(|winding area|, 1);
-// slivers of 0.0005 or less are left alone.
+// slivers of COVERAGE_SLIVER or less are left alone.
 template <FillPaint P>
 void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
                 float grain) {

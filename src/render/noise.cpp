@@ -4,13 +4,14 @@
 
 #include "common/hash.h"
 #include "common/saturate.h"
+#include "render/position_hash.h"
 
 namespace quorbel::render {
 
 namespace {
 
-constexpr std::uint64_t G = 0x9E3779B97F4A7C15ULL;
-constexpr std::uint64_t C2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t G = POSITION_X_MULTIPLIER;
+constexpr std::uint64_t C2 = POSITION_Y_MULTIPLIER;
 
 struct Gradient {
     double x;

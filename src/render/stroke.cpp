@@ -11,8 +11,6 @@ namespace quorbel::render::detail {
 
 namespace {
 
-std::int64_t to_i64(double v) { return saturating_cast<std::int64_t>(v); }
-
 // An open interval of pixel-centre x coordinates; empty when !(lo < hi).
 struct Interval {
     double lo = 0.0;
@@ -198,9 +196,13 @@ PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double
             std::min(last_row, to_i64(std::ceil(std::max(p0.y, p1.y) + u)))};
 }
 
-void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point p1, double r0,
-                    double r1) {
-    const PixelBox box = capsule_box(canvas, p0, p1, r0, r1);
+void fatal_stroke_scratch() { fatal_canvas_error("stroke scratch smaller than its band"); }
+
+void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0,
+                    Point p1, double r0, double r1) {
+    PixelBox box = capsule_box(canvas, p0, p1, r0, r1);
+    box.y0 = std::max(box.y0, stroke_box.y0);
+    box.y1 = std::min(box.y1, stroke_box.y1);
     if (box.empty()) return;
 
     const double dx = p1.x - p0.x;
@@ -220,7 +222,7 @@ void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point 
     std::size_t held = 0;
     const auto make_room = [&] {
         if (held + CHUNK + 3 > BUFFER) {
-            canvas.touched.insert(canvas.touched.end(), found, found + held);
+            scratch.touched.insert(scratch.touched.end(), found, found + held);
             held = 0;
         }
     };
@@ -230,7 +232,7 @@ void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point 
         const std::uint64_t row = static_cast<std::uint64_t>(y) * canvas.width;
         // Column x of this row keeps its coverage at entry row_entry + x.
         const std::int64_t row_entry = (y - stroke_box.y0) * stride - stroke_box.x0;
-        float* coverage = canvas.coverage.data();
+        float* coverage = scratch.coverage;
         // The pixels are blended only after the whole stroke is gathered:
         // asking for them now lets their fetch overlap the measuring.
         prefetch_pixels(canvas, row + static_cast<std::uint64_t>(sp.first),
@@ -269,12 +271,13 @@ void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point 
             measure(sp.first, sp.last);
         }
     }
-    canvas.touched.insert(canvas.touched.end(), found, found + held);
+    scratch.touched.insert(scratch.touched.end(), found, found + held);
 }
 
-void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& paint) {
-    const std::uint32_t* touched = canvas.touched.data();
-    const std::size_t n = canvas.touched.size();
+void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box,
+                    const Paint& paint) {
+    const std::uint32_t* touched = scratch.touched.data();
+    const std::size_t n = scratch.touched.size();
     // Maps a canvas index to its entry in the stroke's compact scratch. The
     // row comes from a product with the reciprocal of the width, which for
     // indices below 2^32 is off by at most one and is corrected.
@@ -284,7 +287,7 @@ void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& pai
                                static_cast<std::uint64_t>(stroke_box.x0);
     const auto width_s = static_cast<std::int64_t>(width);
     const double inv_width = 1.0 / static_cast<double>(width_s);
-    float* coverage = canvas.coverage.data();
+    float* coverage = scratch.coverage;
     const auto entry_of = [=](std::uint32_t index) {
         const std::uint64_t rel = index - base;
         // Signed conversions: rel is below 2^32, and they are single instructions.
@@ -341,7 +344,7 @@ void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& pai
             ++i;
         }
     });
-    canvas.touched.clear();
+    scratch.touched.clear();
 }
 
 }  // namespace quorbel::render::detail

@@ -8,9 +8,11 @@
 #include <concepts>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/canvas.h"
 #include "render/point.h"
+#include "render/row_band.h"
 
 namespace quorbel::render {
 
@@ -28,6 +30,13 @@ struct ConstantHalfWidth {
 };
 
 inline ConstantHalfWidth constant_half_width(double value) { return {value}; }
+
+// Scratch for strokes gathered apart from the canvas's own, so that several
+// threads can stroke one canvas at once, each in rows of its own.
+struct StrokeScratch {
+    std::vector<float> coverage;         // all 0 between strokes
+    std::vector<std::uint32_t> touched;  // empty between strokes
+};
 
 namespace detail {
 
@@ -56,26 +65,33 @@ struct PixelBox {
 // clipped to the canvas.
 PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double r1);
 
-// Gathers one capsule into the canvas's coverage scratch, which the stroke
-// lays out compactly over `stroke_box` (the union of its capsules' boxes):
-// a stroke's gathered coverage then stays in the cache however far apart its
-// rows lie in the canvas.
-void gather_capsule(Canvas& canvas, const PixelBox& stroke_box, Point p0, Point p1, double r0,
-                    double r1);
+// Where a stroke gathers: coverage entries laid out compactly over the
+// stroke's box, and the canvas indices that got their first coverage.
+struct GatherScratch {
+    float* coverage;
+    std::vector<std::uint32_t>& touched;
+};
+
+// Gathers the rows of one capsule that lie within `stroke_box` into the
+// scratch, which the stroke lays out compactly over `stroke_box` (the union
+// of its capsules' boxes, cut to the rows being drawn): a stroke's gathered
+// coverage then stays in the cache however far apart its rows lie in the
+// canvas. Cutting rows changes no pixel's measure: a pixel's coverage
+// depends only on the capsule and the pixel's centre.
+void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0,
+                    Point p1, double r0, double r1);
 
 // Blends every gathered pixel once and leaves the scratch clean.
-void blend_gathered(Canvas& canvas, const PixelBox& stroke_box, const Paint& paint);
+void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box,
+                    const Paint& paint);
 
 inline double at_least_half(double half_width) { return half_width >= 0.5 ? half_width : 0.5; }
 
-}  // namespace detail
+[[noreturn]] void fatal_stroke_scratch();
 
-// Strokes `points` (units) with per-point half-widths in pixels. A stroke
-// thinner than a pixel is drawn one pixel wide with its opacity scaled by
-// its true width, so fine lines keep their weight at every canvas size.
 template <HalfWidthFn H>
-void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& half_width,
-                     Paint paint) {
+void stroke_rows(Canvas& canvas, GatherScratch scratch, RowBand rows, std::span<const Point> points,
+                 const H& half_width, Paint paint) {
     if (points.empty()) return;
     const std::uint64_t n = points.size();
     double widest = 0.0;
@@ -100,15 +116,48 @@ void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& hal
                detail::at_least_half(half_width(j + 1)));
         }
     };
-    detail::PixelBox box;
+    PixelBox box;
     each_segment([&](Point p0, Point p1, double r0, double r1) {
-        box.include(detail::capsule_box(canvas, p0, p1, r0, r1));
+        PixelBox b = capsule_box(canvas, p0, p1, r0, r1);
+        b.y0 = std::max(b.y0, rows.first);
+        b.y1 = std::min(b.y1, rows.last);
+        box.include(b);
     });
     if (box.empty()) return;
     each_segment([&](Point p0, Point p1, double r0, double r1) {
-        detail::gather_capsule(canvas, box, p0, p1, r0, r1);
+        gather_capsule(canvas, scratch, box, p0, p1, r0, r1);
     });
-    detail::blend_gathered(canvas, box, paint);
+    blend_gathered(canvas, scratch, box, paint);
+}
+
+}  // namespace detail
+
+// Strokes `points` (units) with per-point half-widths in pixels. A stroke
+// thinner than a pixel is drawn one pixel wide with its opacity scaled by
+// its true width, so fine lines keep their weight at every canvas size.
+template <HalfWidthFn H>
+void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& half_width,
+                     Paint paint) {
+    detail::stroke_rows(canvas, {canvas.coverage.data(), canvas.touched},
+                        {0, static_cast<std::int64_t>(canvas.height) - 1}, points, half_width, paint);
+}
+
+// stroke_polyline limited to the rows of `band`, gathering in `scratch`,
+// whose coverage must hold at least width x (band rows) entries: each pixel
+// of the band gets the bits stroke_polyline gives it and no other pixel
+// changes. Horizontal bands stroked at once, each with its own scratch and
+// the same strokes in the same order, therefore paint the canvas of one
+// thread.
+template <HalfWidthFn H>
+void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band,
+                          std::span<const Point> points, const H& half_width, Paint paint) {
+    const RowBand rows{std::max<std::int64_t>(band.first, 0),
+                       std::min(band.last, static_cast<std::int64_t>(canvas.height) - 1)};
+    if (rows.first > rows.last || canvas.width == 0) return;
+    const auto count = static_cast<std::uint64_t>(rows.last - rows.first + 1);
+    if (scratch.coverage.size() / canvas.width < count) detail::fatal_stroke_scratch();
+    detail::stroke_rows(canvas, {scratch.coverage.data(), scratch.touched}, rows, points, half_width,
+                        paint);
 }
 
 }  // namespace quorbel::render

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/identity.h"
+#include "common/hash.h"
 
 namespace quorbel::analysis {
 namespace {
@@ -57,7 +58,8 @@ TEST(Seeds, DigestSeedIsLittleEndianAndIdentitySeedFollowsTheText) {
     std::array<std::uint8_t, 32> digest{};
     for (std::uint8_t i = 0; i < 32; ++i) digest[i] = static_cast<std::uint8_t>(i + 1);
     EXPECT_EQ(digest_seed(digest), 0x0807060504030201u);
-    EXPECT_EQ(identity_seed("a"), identity_seed(std::string("a")));
+    // FNV-1a of "a" is the published 0xaf63dc4c8601ec8c; the seed is its splitmix64.
+    EXPECT_EQ(identity_seed("a"), splitmix64(0xaf63dc4c8601ec8cULL));
     EXPECT_NE(identity_seed("stem:a|Pe|"), identity_seed("stem:b|Pe|"));
 }
 

@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_json.h"
+#include "analysis/json_reader.h"
 
 namespace quorbel::analysis {
 namespace {
 
-bool has(const std::string& json, std::string_view part) { return json.find(part) != std::string::npos; }
+using testing::JsonReader;
+using testing::JsonValue;
+
+JsonValue parsed(const std::string& json) {
+    std::optional<JsonValue> v = JsonReader::parse(json);
+    if (!v) ADD_FAILURE() << "not JSON:\n" << json;
+    return v.value_or(JsonValue{nullptr});
+}
+
+TEST(JsonReader, RefusesWhatIsNotJson) {
+    for (const char* text : {"{\"a\": 1,}", "[1, 2,]", "{\"a\": 1", "{a: 1}", "[01]", "1.", "{\"a\": 1} x",
+                             "{\"a\": 1, \"a\": 2}", "\"tab\there\""}) {
+        EXPECT_FALSE(JsonReader::parse(text)) << text;
+    }
+    EXPECT_TRUE(JsonReader::parse("{\"a\": [1, -2.5e3, null, true, \"x\\u0009\"]}"));
+}
 
 TEST(GenomeJson, KeysValuesAndRoundTrippingNumbers) {
     Genome g;
@@ -22,36 +38,55 @@ TEST(GenomeJson, KeysValuesAndRoundTrippingNumbers) {
     g.chunk_histograms.resize(2);
     g.chunk_histograms[1][255] = 4;
     g.entropy_spread = 1.0;
-    const std::string json = genome_json(g);
+    const JsonValue json = parsed(genome_json(g));
 
-    EXPECT_TRUE(has(json, R"("source_name": "quote\" back\\ tab\u0009 bad)" "\xef\xbf\xbd" "\""));
-    EXPECT_TRUE(has(json, R"("kind": "MachO")"));
-    EXPECT_TRUE(has(json, R"("length": 18446744073709551615)"));
-    EXPECT_TRUE(has(json, R"("head_bytes": "00ab7f")"));
-    EXPECT_TRUE(has(json, R"("entry_bytes": "")"));
-    EXPECT_TRUE(has(json, R"("window_size": 0.10000000000000001)"));
-    EXPECT_TRUE(has(json, R"("entry_offset": 12)"));
-    EXPECT_TRUE(has(json, R"("import_table_offset": null)"));
-    EXPECT_TRUE(has(json, R"("product": null)"));
-    EXPECT_TRUE(has(json, R"("company": "Co")"));
-    EXPECT_TRUE(has(json, R"("identity_seed": 9007199254740993)"));
-    EXPECT_TRUE(has(json, R"("entropy_spread": 1,)"));
-    EXPECT_TRUE(has(json, R"({"name": "r", "offset": 0, "size": 3, "kind": "ReadOnlyData", "entropy": 0.100000001,)"));
-    EXPECT_TRUE(has(json, R"("mean_byte": 0, "direction": 0, "coherence": 0, "region": 7})"));
-    EXPECT_TRUE(has(json, R"("libraries": [],)"));
-    EXPECT_TRUE(has(json, ", 0, 4]\n  ],\n}") || has(json, ", 0, 4]\n  ]\n}"));
-    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json["source_name"].string(), "quote\" back\\ tab\t bad\xef\xbf\xbd");
+    EXPECT_EQ(json["kind"].string(), "MachO");
+    EXPECT_EQ(json["length"].number(), "18446744073709551615");
+    EXPECT_EQ(json["head_bytes"].string(), "00ab7f");
+    EXPECT_EQ(json["entry_bytes"].string(), "");
+    EXPECT_EQ(json["window_size"].number(), "0.10000000000000001");
+    EXPECT_EQ(json["entry_offset"].number(), "12");
+    EXPECT_TRUE(json["import_table_offset"].is_null());
+    EXPECT_TRUE(json["product"].is_null());
+    EXPECT_EQ(json["company"].string(), "Co");
+    EXPECT_EQ(json["identity_seed"].number(), "9007199254740993");
+    EXPECT_EQ(json["features"]["entropy_spread"].number(), "1");
+    const JsonValue& region = json["regions"][0];
+    EXPECT_EQ(region["name"].string(), "r");
+    EXPECT_EQ(region["kind"].string(), "ReadOnlyData");
+    EXPECT_EQ(region["entropy"].number(), "0.100000001");
+    const JsonValue& window = json["windows"][0];
+    EXPECT_EQ(window["mean_byte"].number(), "0");
+    EXPECT_EQ(window["region"].number(), "7");
+    EXPECT_TRUE(json["libraries"].array().empty());
+    ASSERT_EQ(json["chunk_histograms"].array().size(), 2u);
+    ASSERT_EQ(json["chunk_histograms"][1].array().size(), 256u);
+    EXPECT_EQ(json["chunk_histograms"][1][255].number(), "4");
 }
 
-TEST(GenomeJson, FormatInfoAndErrors) {
+TEST(GenomeJson, FormatInfoRefusalsAndErrors) {
     FormatInfo info = new_format_info(FileKind::Folder, "application folder (1 files)");
     info.regions.push_back(new_region_span("App.exe", RegionKind::Code, 0, 10));
     info.libraries.push_back(Library{"KERNEL32.dll", 3});
-    const std::string json = format_info_json(info);
-    EXPECT_TRUE(has(json, R"("regions": [)" "\n    " R"({"name": "App.exe", "offset": 0, "size": 10, "kind": "Code"})"));
-    EXPECT_TRUE(has(json, R"({"name": "KERNEL32.dll", "functions": 3})"));
-    EXPECT_TRUE(has(json, R"("kind": "Folder")"));
-    EXPECT_TRUE(has(json, R"("entry_offset": null)"));
+    const JsonValue json = parsed(format_info_json(info));
+    EXPECT_EQ(json["regions"][0]["name"].string(), "App.exe");
+    EXPECT_EQ(json["regions"][0]["size"].number(), "10");
+    EXPECT_EQ(json["regions"][0]["kind"].string(), "Code");
+    EXPECT_EQ(json["libraries"][0]["functions"].number(), "3");
+    EXPECT_EQ(json["kind"].string(), "Folder");
+    EXPECT_TRUE(json["entry_offset"].is_null());
+    EXPECT_FALSE(json.object().contains("refusals"));
+
+    const std::vector<Refusal> refusals = {{"PE", 312, "section header cut off"}, {"ELF", 0, "invalid ELF class"}};
+    const JsonValue with = parsed(format_info_json(info, refusals));
+    EXPECT_EQ(with["kind"].string(), "Folder");
+    ASSERT_EQ(with["refusals"].array().size(), 2u);
+    EXPECT_EQ(with["refusals"][0]["reader"].string(), "PE");
+    EXPECT_EQ(with["refusals"][0]["offset"].number(), "312");
+    EXPECT_EQ(with["refusals"][1]["what"].string(), "invalid ELF class");
+    EXPECT_TRUE(parsed(format_info_json(info, {}))["refusals"].array().empty());
+
     EXPECT_EQ(error_json("the file is empty"), "{\"error\": \"the file is empty\"}\n");
 }
 

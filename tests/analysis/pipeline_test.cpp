@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <tbb/global_control.h>
 
+#include <fstream>
 #include <thread>
 
 #include "analysis/analysis.h"
@@ -97,6 +99,36 @@ TEST(AnalyzePath, FileThatCannotBeMappedIsReadWhole) {
     ASSERT_TRUE(genome) << genome.error();
     EXPECT_EQ(genome->length, content.size());
     EXPECT_EQ(genome->sha256, sha256_digest(content));
+}
+
+// Whether any mapping of the process shows the path.
+bool mapped_in_process(const std::filesystem::path& path) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(path.native()) != std::string::npos) return true;
+    return false;
+}
+
+// A file cut short while it is analysed: the pages it lost read as zeros,
+// the analysis ends with an error, the process lives and the mapping is gone.
+TEST(AnalyzePath, FileThatShrinksWhileReadGivesAnError) {
+    const TempDir dir;
+    const auto path = dir.write("shrinking.bin", mixed_content(16u << 20));
+    const std::size_t watched = platform::MappingGuard::watched();
+    const auto genome = analyze_path(path, [&](float, std::string_view stage) {
+        if (stage == "hashing") {
+            ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+        }
+    });
+    ASSERT_FALSE(genome);
+    EXPECT_EQ(genome.error(), "the file changed while it was read");
+    EXPECT_EQ(platform::MappingGuard::watched(), watched);
+    EXPECT_FALSE(mapped_in_process(path));
+
+    // What is left of the file is read as it now is.
+    const auto again = analyze_path(path, {});
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->length, 4096u);
 }
 
 TEST(AnalyzePath, OneByteFile) {

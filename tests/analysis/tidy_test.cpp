@@ -62,16 +62,21 @@ TEST(RegionTidying, GapsAreAbsorbedOrNamed) {
                  {{"a", 0, 1400, RegionKind::Code},
                   {"b", 1400, 600, RegionKind::Code},
                   {"padding", 2000, 98000, RegionKind::Padding}});
-    // A gap at the limit gets a span of its own: 900 zeros of 1000 is padding, 899 is not.
-    std::fill(bytes.begin() + 1000, bytes.begin() + 1100, 7);
+    // A gap of exactly the limit gets a span of its own; one byte shorter is
+    // absorbed. 461 zeros of its 512 bytes make it padding (at least 90%), 460 do not.
+    std::fill(bytes.begin() + 1000, bytes.begin() + 1051, 7);
     std::fill(bytes.begin() + 3000, bytes.end(), 'x');
-    expect_spans(tidy_regions({span("a", 0, 1000), span("b", 2000, 1000)}, bytes),
+    expect_spans(tidy_regions({span("a", 0, 1000), span("b", 1512, 1488)}, bytes),
                  {{"a", 0, 1000, RegionKind::Code},
-                  {"padding", 1000, 1000, RegionKind::Padding},
-                  {"b", 2000, 1000, RegionKind::Code},
+                  {"padding", 1000, 512, RegionKind::Padding},
+                  {"b", 1512, 1488, RegionKind::Code},
                   {"trailing data", 3000, 97000, RegionKind::Other}});
-    bytes[1100] = 7;
-    EXPECT_EQ(tidy_regions({span("a", 0, 1000), span("b", 2000, 1000)}, bytes)[1].name, "unmapped");
+    expect_spans(tidy_regions({span("a", 0, 1000), span("b", 1511, 1489)}, bytes),
+                 {{"a", 0, 1511, RegionKind::Code},
+                  {"b", 1511, 1489, RegionKind::Code},
+                  {"trailing data", 3000, 97000, RegionKind::Other}});
+    bytes[1051] = 7;
+    EXPECT_EQ(tidy_regions({span("a", 0, 1000), span("b", 1512, 1488)}, bytes)[1].name, "unmapped");
     // A gap before the first span is always its own span, however short.
     expect_spans(tidy_regions({span("a", 10, 99990)}, bytes),
                  {{"padding", 0, 10, RegionKind::Padding}, {"a", 10, 99990, RegionKind::Code}});

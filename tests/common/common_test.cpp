@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/byte_reader.h"
 #include "common/hash.h"
 #include "common/saturate.h"
 #include "common/unicode.h"
+#include "common/utf16.h"
 #include "common/utf8.h"
 
 namespace quorbel {
@@ -49,6 +51,23 @@ TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
     };
     for (const Case& c : cases) EXPECT_EQ(decode_utf8_lossy(c.in), c.out) << c.in;
     EXPECT_EQ(decode_code_points("\xf0\x9f\x98\x80x"), std::u32string(U"\U0001F600x"));
+}
+
+TEST(Utf16, SurrogatePairsAndLoneSurrogates) {
+    const auto decode = [](std::vector<std::uint16_t> units) {
+        std::u32string out;
+        for (std::size_t i = 0; i < units.size();) out.push_back(decode_utf16_at(std::span<const std::uint16_t>(units), i));
+        return out;
+    };
+    EXPECT_EQ(decode({0x41, 0xD83D, 0xDE00, 0x42}), U"A\U0001F600B");
+    EXPECT_EQ(decode({0xD83D, 0x41}), U"\uFFFDA");    // high without its low half
+    EXPECT_EQ(decode({0xDE00, 0x41}), U"\uFFFDA");    // low on its own
+    EXPECT_EQ(decode({0x41, 0xDBFF}), U"A\uFFFD");    // high at the end
+    EXPECT_EQ(decode({0xDBFF, 0xDFFF}), U"\U0010FFFF");
+    std::vector<std::uint16_t> units;
+    for (char32_t c : {char32_t{0x41}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}})
+        encode_utf16(c, [&](std::uint16_t u) { units.push_back(u); });
+    EXPECT_EQ(units, (std::vector<std::uint16_t>{0x41, 0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF}));
 }
 
 TEST(Unicode, FullLowerCaseAndProperties) {

@@ -24,7 +24,6 @@ TEST(Canvas, StartsFilledWithCleanScratchAndShorterSideScale) {
     EXPECT_TRUE(canvas.touched.empty());
     EXPECT_TRUE(canvas.accum.empty());
     EXPECT_EQ(canvas.scale, 1200.0);  // unit 0.5 is pixel 600, the left edge of column 600
-    EXPECT_EQ(canvas.seed, 24301u);
 }
 
 TEST(Canvas, EveryPixelAndScratchEntryIsWrittenWhateverTheShape) {

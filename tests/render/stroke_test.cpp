@@ -217,6 +217,61 @@ TEST(Stroke, EachStrokeStartsFromACleanScratchWhereverItLies) {
     }
 }
 
+TEST(Stroke, BandsStrokedSeparatelyGiveTheBitsOfTheWholeCanvas) {
+    // Random strokes of every width and mode, with grain, some over the
+    // canvas's sides, drawn once on the whole canvas and once band by band
+    // (each band replaying every stroke in order with its own scratch). Bands
+    // of one row, of a few rows and one past the canvas's last row all must
+    // reproduce every bit and leave their scratch clean.
+    std::uint64_t state = 7;
+    const auto next = [&state](double lo, double hi) {
+        state = splitmix64(state);
+        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    struct Mark {
+        std::vector<Point> points;
+        double half_width;
+        Paint paint;
+    };
+    std::vector<Mark> marks;
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::Add};
+    for (int k = 0; k < 40; ++k) {
+        Mark m;
+        double x = next(-10.0, 100.0), y = next(-10.0, 80.0), a = next(0.0, 6.3);
+        const int n = 1 + k % 9;
+        for (int j = 0; j < n; ++j) {
+            m.points.push_back({x / 70.0, y / 70.0});
+            a += next(-1.2, 1.2);
+            x += 7.0 * std::cos(a);
+            y += 7.0 * std::sin(a);
+        }
+        m.half_width = next(0.1, 8.0);
+        m.paint = Paint{{static_cast<float>(next(0, 1)), static_cast<float>(next(0, 1)), 0.3f},
+                        static_cast<float>(next(0.2, 1.0)), k % 2 ? 0.3f : 0.0f, modes[k % 4]};
+        marks.push_back(m);
+    }
+    Canvas whole(90, 70, Rgb{0.2f, 0.4f, 0.6f});
+    whole.seed = 1234;
+    for (const Mark& m : marks) stroke_polyline(whole, m.points, constant_half_width(m.half_width), m.paint);
+    for (std::int64_t rows : {1, 3, 16, 64}) {
+        Canvas banded(90, 70, Rgb{0.2f, 0.4f, 0.6f});
+        banded.seed = 1234;
+        StrokeScratch scratch;
+        scratch.coverage.assign(90 * static_cast<std::uint64_t>(rows), 0.0f);
+        for (std::int64_t first = 0; first < 70; first += rows) {
+            for (const Mark& m : marks) {
+                stroke_polyline_band(banded, scratch, {first, first + rows - 1}, m.points,
+                                     constant_half_width(m.half_width), m.paint);
+            }
+        }
+        ASSERT_EQ(banded.pixels, whole.pixels) << rows << "-row bands";
+        EXPECT_TRUE(scratch.touched.empty());
+        EXPECT_EQ(std::count(scratch.coverage.begin(), scratch.coverage.end(), 0.0f),
+                  static_cast<std::ptrdiff_t>(scratch.coverage.size()));
+        expect_clean_scratch(banded);
+    }
+}
+
 TEST(Stroke, BlendsEveryModeAsBlendPixelWouldPixelByPixel) {
     // The gathered pixels are blended in runs where they lie side by side;
     // the result must be what blend_pixel gives each pixel with its best

@@ -42,25 +42,25 @@ bool is_universal(Bytes bytes) {
 
 }  // namespace
 
-FormatInfo describe_file(Bytes bytes, std::string_view source_name) {
+FormatInfo describe_file(Bytes bytes, std::string_view source_name, Refusals* refusals) {
     const std::string ext = lowercase_extension(source_name);
 
-    if (std::optional<FormatInfo> pe = describe_pe(bytes, ext)) return std::move(*pe);
+    if (std::optional<FormatInfo> pe = describe_pe(bytes, ext, refusals)) return std::move(*pe);
 
     if (starts_with(bytes, elf_magic)) {
-        if (std::optional<FormatInfo> elf = describe_elf(bytes)) return std::move(*elf);
+        if (std::optional<FormatInfo> elf = describe_elf(bytes, refusals)) return std::move(*elf);
     }
     // A Mach-O image the parser refuses goes on to the archive test, never
     // to the universal one.
     if (is_macho(bytes)) {
-        if (std::optional<FormatInfo> macho = describe_macho_file(bytes)) return std::move(*macho);
+        if (std::optional<FormatInfo> macho = describe_macho_file(bytes, refusals)) return std::move(*macho);
     } else if (is_universal(bytes)) {
-        if (std::optional<FormatInfo> fat = describe_universal(bytes)) return std::move(*fat);
+        if (std::optional<FormatInfo> fat = describe_universal(bytes, refusals)) return std::move(*fat);
     }
 
     if (starts_with(bytes, ar::MAGIC)) return describe_archive(bytes, ext);
     if (bytes.size() >= zip_end_record_size) {
-        if (std::optional<FormatInfo> zip = describe_zip(bytes, ext)) return std::move(*zip);
+        if (std::optional<FormatInfo> zip = describe_zip(bytes, ext, refusals)) return std::move(*zip);
     }
     if (starts_with(bytes, ole::MAGIC)) return describe_ole(bytes, ext);
 

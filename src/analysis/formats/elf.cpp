@@ -126,9 +126,12 @@ FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
 
 }  // namespace
 
-std::optional<FormatInfo> describe_elf(Bytes bytes) {
+std::optional<FormatInfo> describe_elf(Bytes bytes, Refusals* refusals) {
     const std::expected<ElfImage, std::string> image = parse_elf(bytes);
-    if (!image) return std::nullopt;
+    if (!image) {
+        note_refusal(refusals, "ELF", 0, image.error());
+        return std::nullopt;
+    }
     return describe_elf_image(*image, bytes.size());
 }
 

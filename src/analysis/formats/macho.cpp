@@ -1,7 +1,7 @@
 #include "analysis/formats/macho.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 
 #include "analysis/formats/macho_constants.h"
 #include "analysis/formats/readers.h"
@@ -44,12 +44,15 @@ bool is_zero_fill(std::uint32_t flags) {
     return type == S_ZEROFILL || type == S_GB_ZEROFILL || type == S_THREAD_LOCAL_ZEROFILL;
 }
 
-// Imports grouped by library file name, in order of first appearance.
+// Imports grouped by library file name, in order of first appearance; an
+// import that names no library file joins no group. An ordered map, since
+// the names come from the input and a tree's worst case stays logarithmic.
 std::vector<Library> group_imports(const std::vector<MachOImport>& imports) {
     std::vector<Library> groups;
-    std::unordered_map<std::string_view, std::size_t> index;
+    std::map<std::string_view, std::size_t> index;
     for (const MachOImport& imp : imports) {
-        const auto [at, added] = index.try_emplace(short_name(imp.library), groups.size());
+        if (!imp.library) continue;
+        const auto [at, added] = index.try_emplace(short_name(*imp.library), groups.size());
         if (added) groups.push_back(Library{std::string(at->first), 0});
         Library& group = groups[at->second];
         if (group.functions != UINT32_MAX) ++group.functions;
@@ -118,20 +121,28 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
         }
     }
 
-    if (image.imports.listed() && !image.imports.items.empty()) {
-        info.libraries = group_imports(image.imports.items);
-    } else {
-        info.libraries = macho_library_names(image.libraries);
-    }
+    if (image.imports.listed()) info.libraries = group_imports(image.imports.items);
+    if (info.libraries.empty()) info.libraries = macho_library_names(image.libraries);
     if (image.exports.listed()) {
         info.export_count =
             static_cast<std::uint32_t>(std::min<std::size_t>(image.exports.items.size(), UINT32_MAX));
     }
 }
 
-std::optional<FormatInfo> describe_macho_file(Bytes bytes) {
+void note_list_refusals(const MachOImage& image, std::uint64_t slice_offset, Refusals* refusals) {
+    if (image.imports.offered && !image.imports.listed())
+        note_refusal(refusals, "Mach-O imports", slice_offset, image.imports.error);
+    if (image.exports.offered && !image.exports.listed())
+        note_refusal(refusals, "Mach-O exports", slice_offset, image.exports.error);
+}
+
+std::optional<FormatInfo> describe_macho_file(Bytes bytes, Refusals* refusals) {
     const std::expected<MachOImage, std::string> image = parse_macho(bytes);
-    if (!image) return std::nullopt;
+    if (!image) {
+        note_refusal(refusals, "Mach-O", 0, image.error());
+        return std::nullopt;
+    }
+    note_list_refusals(*image, 0, refusals);
     FormatInfo info = new_format_info(FileKind::MachO, "");
     describe_macho(info, *image, 0, bytes.size());
     return info;

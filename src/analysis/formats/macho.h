@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/formats/macho_parser.h"
+#include "analysis/formats/refusal.h"
 #include "analysis/genome.h"
 
 namespace quorbel::analysis {
@@ -16,6 +17,9 @@ namespace quorbel::analysis {
 // slice_offset..slice_offset + slice_size of the input.
 void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t slice_offset,
                     std::uint64_t slice_size);
+
+// Notes the import and export lists the image offers but could not read.
+void note_list_refusals(const MachOImage& image, std::uint64_t slice_offset, Refusals* refusals);
 
 // One Library per path except "self", named by the path's file name, 0 functions.
 std::vector<Library> macho_library_names(const std::vector<std::string>& paths);

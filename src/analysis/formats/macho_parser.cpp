@@ -88,8 +88,10 @@ struct Range {
     std::uint32_t size = 0;
 };
 
+// The weak-bind stream is left out: its symbols are coalesced across every
+// loaded image rather than imported from one library.
 struct DyldInfo {
-    Range bind, weak_bind, lazy_bind, exports;
+    Range bind, lazy_bind, exports;
 };
 
 class Parser {
@@ -105,7 +107,7 @@ private:
     std::expected<void, std::string> read_segment(std::uint64_t offset, std::uint64_t size);
     std::expected<void, std::string> read_dylib(std::uint64_t offset, std::uint64_t size);
     void read_thread(std::uint64_t offset, std::uint64_t size);
-    std::expected<std::string, std::string> library_for(std::int64_t ordinal) const;
+    std::expected<std::optional<std::string>, std::string> library_for(std::int64_t ordinal) const;
     std::expected<void, std::string> read_binds(Range range, bool lazy, std::vector<MachOImport>& out,
                                                 std::uint64_t& name_bytes) const;
     std::expected<std::vector<MachOImport>, std::string> read_bind_imports() const;
@@ -224,7 +226,7 @@ std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::ui
         case LC_DYLD_INFO:
         case LC_DYLD_INFO_ONLY:
             if (size >= DYLD_INFO_COMMAND && !dyld_info_)
-                dyld_info_ = DyldInfo{range(16), range(24), range(32), range(40)};
+                dyld_info_ = DyldInfo{range(16), range(32), range(40)};
             return {};
         case LC_DYLD_EXPORTS_TRIE:
             if (size >= LINKEDIT_DATA_COMMAND && !exports_trie_) exports_trie_ = range(8);
@@ -238,12 +240,14 @@ std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::ui
 
 // [SECTION] bind opcodes -----------------------------------------------------
 
-std::expected<std::string, std::string> Parser::library_for(std::int64_t ordinal) const {
+// The special ordinals resolve through the image itself, the main
+// executable or a search of every image: no library file of their own.
+std::expected<std::optional<std::string>, std::string> Parser::library_for(std::int64_t ordinal) const {
     switch (ordinal) {
-        case BIND_SPECIAL_DYLIB_SELF: return "self";
-        case BIND_SPECIAL_DYLIB_MAIN_EXECUTABLE: return "main-executable";
-        case BIND_SPECIAL_DYLIB_FLAT_LOOKUP: return "flat-namespace";
-        case BIND_SPECIAL_DYLIB_WEAK_LOOKUP: return "weak";
+        case BIND_SPECIAL_DYLIB_SELF:
+        case BIND_SPECIAL_DYLIB_MAIN_EXECUTABLE:
+        case BIND_SPECIAL_DYLIB_FLAT_LOOKUP:
+        case BIND_SPECIAL_DYLIB_WEAK_LOOKUP: return std::nullopt;
         default: break;
     }
     if (ordinal < 1 || static_cast<std::uint64_t>(ordinal) > out_.libraries.size())
@@ -262,11 +266,11 @@ std::expected<void, std::string> Parser::read_binds(Range range, bool lazy, std:
     std::int64_t ordinal = 0;
     std::string symbol;
     auto bind = [&](std::uint64_t times) -> std::expected<void, std::string> {
-        const std::expected<std::string, std::string> library = library_for(ordinal);
+        const std::expected<std::optional<std::string>, std::string> library = library_for(ordinal);
         if (!library) return std::unexpected(library.error());
         if (times > MAX_BINDS - out.size()) return fail("too many binds");
         for (std::uint64_t i = 0; i < times; ++i) {
-            name_bytes += symbol.size() + library->size();
+            name_bytes += symbol.size() + library->value_or("").size();
             if (name_bytes > MAX_NAME_BYTES) return fail("too many binds");
             out.push_back(MachOImport{symbol, *library});
         }
@@ -333,8 +337,7 @@ std::expected<void, std::string> Parser::read_binds(Range range, bool lazy, std:
 std::expected<std::vector<MachOImport>, std::string> Parser::read_bind_imports() const {
     std::vector<MachOImport> out;
     std::uint64_t name_bytes = 0;
-    for (auto [range, lazy] : {std::pair{dyld_info_->bind, false}, std::pair{dyld_info_->weak_bind, false},
-                               std::pair{dyld_info_->lazy_bind, true}}) {
+    for (auto [range, lazy] : {std::pair{dyld_info_->bind, false}, std::pair{dyld_info_->lazy_bind, true}}) {
         if (auto ok = read_binds(range, lazy, out, name_bytes); !ok) return std::unexpected(ok.error());
     }
     return out;
@@ -387,9 +390,9 @@ std::expected<std::vector<MachOImport>, std::string> Parser::read_chained_import
         Stream name(names, name_at);
         std::optional<std::string> symbol = name.c_string();
         if (!symbol) return fail("import name leaves the chained fixups");
-        std::expected<std::string, std::string> library = library_for(ordinal);
+        std::expected<std::optional<std::string>, std::string> library = library_for(ordinal);
         if (!library) return std::unexpected(library.error());
-        name_bytes += symbol->size() + library->size();
+        name_bytes += symbol->size() + library->value_or("").size();
         if (name_bytes > MAX_NAME_BYTES) return fail("too many binds");
         out.push_back(MachOImport{std::move(*symbol), std::move(*library)});
     }

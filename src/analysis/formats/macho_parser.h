@@ -34,7 +34,9 @@ struct MachOSegment {
 
 struct MachOImport {
     std::string name;     // the symbol, as stored
-    std::string library;  // the library path, or "self", "main-executable", "flat-namespace", "weak"
+    // The library path; absent when the ordinal names no library file (the
+    // image itself, the main executable, a flat or a weak lookup).
+    std::optional<std::string> library;
 };
 
 struct MachOExport {

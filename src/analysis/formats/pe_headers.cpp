@@ -21,21 +21,27 @@ std::string section_name(Bytes name) {
 
 bool has_pe_signature(Bytes bytes) {
     if (bytes.size() < pe::dos_header_size || read_u16le(bytes, 0) != pe::dos_magic) return false;
-    const std::uint64_t e = *read_u32le(bytes, pe::pe_offset_field);
-    return in_bounds(bytes, e, pe::optional_header_at) && read_u32le(bytes, e) == pe::pe_magic;
+    const std::optional<std::uint32_t> e = read_u32le(bytes, pe::pe_offset_field);
+    return e && in_bounds(bytes, *e, pe::optional_header_at) && read_u32le(bytes, *e) == pe::pe_magic;
 }
 
-std::optional<PeImage> read_pe_image(Bytes bytes) {
-    if (!has_pe_signature(bytes)) return std::nullopt;
+std::optional<PeImage> read_pe_image(Bytes bytes, Refusals* refusals) {
+    if (!has_pe_signature(bytes)) {
+        if (read_u16le(bytes, 0) == pe::dos_magic)
+            note_refusal(refusals, "PE", pe::pe_offset_field, "no PE signature where the DOS header points");
+        return std::nullopt;
+    }
     PeImage image;
     PeHeaders& h = image.headers;
-    const std::uint64_t e = *read_u32le(bytes, pe::pe_offset_field);
+    ByteReader file_header(bytes);
+    const std::uint64_t e = file_header.seek(pe::pe_offset_field).u32();
     h.pe_offset = e;
     // The signature test put the whole file header inside the input.
-    h.machine = *read_u16le(bytes, e + pe::machine_at);
-    h.number_of_sections = *read_u16le(bytes, e + pe::number_of_sections_at);
-    h.size_of_optional_header = *read_u16le(bytes, e + pe::size_of_optional_header_at);
-    h.characteristics = *read_u16le(bytes, e + pe::characteristics_at);
+    h.machine = file_header.seek(e + pe::machine_at).u16();
+    h.number_of_sections = file_header.seek(e + pe::number_of_sections_at).u16();
+    h.size_of_optional_header = file_header.seek(e + pe::size_of_optional_header_at).u16();
+    h.characteristics = file_header.seek(e + pe::characteristics_at).u16();
+    if (!file_header.ok()) return std::nullopt;
 
     h.pe32_plus = read_u16le(bytes, e + pe::optional_header_at) == pe::pe32_plus_magic;
     h.entry_point = read_u32le(bytes, e + pe::entry_point_at).value_or(0);
@@ -55,14 +61,19 @@ std::optional<PeImage> read_pe_image(Bytes bytes) {
         const std::uint64_t at = h.optional_header_end + i * pe::section_header_size;
         const std::optional<Bytes> name = slice(bytes, at, pe::section_name_size);
         if (!name) break;  // a table cut off inside a name keeps what came before
-        if (!in_bounds(bytes, at, pe::section_header_size)) return std::nullopt;
+        // The characteristics end the header: once read, all of it is inside.
+        ByteReader r(bytes);
         PeSection s;
         s.name = section_name(*name);
-        s.virtual_size = *read_u32le(bytes, at + pe::section_virtual_size_at);
-        s.virtual_address = *read_u32le(bytes, at + pe::section_virtual_address_at);
-        s.raw_size = *read_u32le(bytes, at + pe::section_raw_size_at);
-        s.raw_offset = *read_u32le(bytes, at + pe::section_raw_offset_at);
-        s.characteristics = *read_u32le(bytes, at + pe::section_characteristics_at);
+        s.virtual_size = r.seek(at + pe::section_virtual_size_at).u32();
+        s.virtual_address = r.seek(at + pe::section_virtual_address_at).u32();
+        s.raw_size = r.seek(at + pe::section_raw_size_at).u32();
+        s.raw_offset = r.seek(at + pe::section_raw_offset_at).u32();
+        s.characteristics = r.seek(at + pe::section_characteristics_at).u32();
+        if (!r.ok()) {
+            note_refusal(refusals, "PE", at, "section header cut off");
+            return std::nullopt;
+        }
         image.sections.push_back(std::move(s));
     }
     return image;

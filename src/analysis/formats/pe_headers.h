@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/formats/refusal.h"
 #include "common/byte_reader.h"
 
 namespace quorbel::analysis {
@@ -46,8 +47,8 @@ struct PeImage {
 bool has_pe_signature(Bytes bytes);
 
 // The headers and section table, or nothing when the signature test fails or
-// the table is cut off after a section's name.
-std::optional<PeImage> read_pe_image(Bytes bytes);
+// the table is cut off after a section's name; says why in refusals.
+std::optional<PeImage> read_pe_image(Bytes bytes, Refusals* refusals = nullptr);
 
 // Data directory n as (RVA, size), when the directory count and the declared
 // optional header include it and it lies inside the input.

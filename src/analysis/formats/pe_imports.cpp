@@ -127,16 +127,19 @@ std::optional<std::string> read_exports(const TableReader& r, PeImportTables& ou
     if (!dir || !in_bounds(r.bytes(), *dir, pe::export_directory_size)) {
         return "export directory outside the file";
     }
-    const std::uint32_t count = *read_u32le(r.bytes(), *dir + pe::export_function_count_at);
-    const std::uint32_t functions = *read_u32le(r.bytes(), *dir + pe::export_functions_at);
+    ByteReader directory(r.bytes());
+    const std::uint32_t count = directory.seek(*dir + pe::export_function_count_at).u32();
+    const std::uint32_t functions = directory.seek(*dir + pe::export_functions_at).u32();
+    if (!directory.ok()) return "export directory outside the file";
     if (count == 0) return std::nullopt;
     if (count > pe::max_export_functions) return "export address table too large";
     const std::optional<std::uint64_t> table = r.offset_of(functions);
     if (!table || !in_bounds(r.bytes(), *table, std::uint64_t{count} * 4)) {
         return "export address table outside the file";
     }
+    ByteReader addresses(r.bytes(), *table);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (*read_u32le(r.bytes(), *table + std::uint64_t{i} * 4) != 0) ++out.export_count;
+        if (addresses.u32() != 0) ++out.export_count;
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "analysis/formats/pe_reader.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 
 #include "analysis/formats/pe_constants.h"
 #include "analysis/formats/pe_headers.h"
@@ -153,9 +153,13 @@ std::vector<Library> zero_count_libraries(const std::vector<std::string>& names)
     return out;
 }
 
-std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
+std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes, std::uint64_t import_offset,
+                                                    Refusals* refusals) {
     std::expected<PeImportTables, std::string> tables = parse_pe_import_tables(bytes);
-    if (!tables) return std::nullopt;
+    if (!tables) {
+        note_refusal(refusals, "PE imports", import_offset, tables.error());
+        return std::nullopt;
+    }
     PeImportSummary summary;
     summary.export_count = tables->export_count;
     if (tables->imports.empty()) {
@@ -166,8 +170,10 @@ std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
         return summary;
     }
     // Grouped on the stored bytes, so names differing in non-ASCII bytes
-    // stay apart even where both decode to replacement characters.
-    std::unordered_map<std::string, std::size_t> groups;
+    // stay apart even where both decode to replacement characters. An
+    // ordered map: the names come from the input, and a tree's worst case
+    // stays logarithmic where a hash table's could be aimed at.
+    std::map<std::string, std::size_t> groups;
     for (const PeImport& record : tables->imports) {
         const std::string& name = tables->libraries[record.library];
         const auto [it, inserted] = groups.try_emplace(ascii_folded(name), summary.libraries.size());
@@ -181,8 +187,8 @@ std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes) {
     return summary;
 }
 
-std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext) {
-    const std::optional<PeImage> image = read_pe_image(bytes);
+std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext, Refusals* refusals) {
+    const std::optional<PeImage> image = read_pe_image(bytes, refusals);
     if (!image) return std::nullopt;
     const PeHeaders& h = image->headers;
     const std::uint64_t length = bytes.size();
@@ -216,7 +222,8 @@ std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext) {
     if (imports && imports->second != 0) {
         info.import_table_offset = rva_to_offset(image->sections, h.size_of_headers, imports->first);
     }
-    if (std::optional<PeImportSummary> summary = summarize_pe_imports(bytes)) {
+    if (std::optional<PeImportSummary> summary =
+            summarize_pe_imports(bytes, info.import_table_offset.value_or(0), refusals)) {
         info.libraries = std::move(summary->libraries);
         info.export_count = summary->export_count;
     }

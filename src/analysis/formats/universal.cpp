@@ -21,7 +21,7 @@ struct FatArch {
 
 }  // namespace
 
-std::optional<FormatInfo> describe_universal(Bytes bytes) {
+std::optional<FormatInfo> describe_universal(Bytes bytes, Refusals* refusals) {
     if (read_u32be(bytes, 0) != FAT_MAGIC) return std::nullopt;
     const std::uint32_t count = read_u32be(bytes, 4).value_or(0);
     if (count < 1 || count > MAX_FAT_ARCHS) return std::nullopt;
@@ -41,7 +41,10 @@ std::optional<FormatInfo> describe_universal(Bytes bytes) {
         (void)r.u32();  // cpusubtype
         arch.offset = r.u32();
         arch.size = r.u32();
-        if (!r.ok()) return std::nullopt;
+        if (!r.ok()) {
+            note_refusal(refusals, "universal", FAT_HEADER + FAT_ARCH * i, "architecture entry cut off");
+            return std::nullopt;
+        }
         if (arch.offset >= length) continue;
         const std::string_view name = macho_architecture(arch.cputype);
         if (!info.architecture.empty()) info.architecture += " + ";
@@ -58,7 +61,11 @@ std::optional<FormatInfo> describe_universal(Bytes bytes) {
 
     const std::expected<MachOImage, std::string> image =
         parse_macho(*slice(bytes, chosen->offset, chosen_size));
-    if (!image) return info;
+    if (!image) {
+        note_refusal(refusals, "Mach-O", chosen->offset, image.error());
+        return info;
+    }
+    note_list_refusals(*image, chosen->offset, refusals);
     FormatInfo slice_info = new_format_info(FileKind::MachO, "");
     describe_macho(slice_info, *image, chosen->offset, chosen_size);
     info.entry_offset = slice_info.entry_offset;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/unicode.h"
+#include "common/utf16.h"
 #include "common/utf8.h"
 
 namespace quorbel::analysis {
@@ -20,15 +21,8 @@ bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 std::string clean_value(const std::vector<std::uint16_t>& units) {
     std::string out;
     bool pending_space = false;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = REPLACEMENT_CHARACTER;
-        }
+    for (std::size_t i = 0; i < units.size();) {
+        const char32_t c = decode_utf16_at(std::span<const std::uint16_t>(units), i);
         if (is_control(c)) continue;
         if (is_white_space(c)) {
             pending_space = !out.empty();
@@ -49,15 +43,7 @@ std::vector<std::uint8_t> encode_utf16_key(std::string_view key) {
         out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
         out.push_back(static_cast<std::uint8_t>(unit >> 8));
     };
-    for (char32_t c : decode_code_points(key)) {
-        if (c >= 0x10000) {
-            const std::uint32_t v = c - 0x10000;
-            put(0xD800 + (v >> 10));
-            put(0xDC00 + (v & 0x3FF));
-        } else {
-            put(c);
-        }
-    }
+    for (char32_t c : decode_code_points(key)) encode_utf16(c, put);
     return out;
 }
 
@@ -78,10 +64,11 @@ std::optional<std::string> find_version_string(Bytes resource, std::string_view 
         from = found + std::min<std::ptrdiff_t>(2, resource.end() - found);
         if (g < entry_header_size) continue;
         const std::uint64_t header = g - entry_header_size;
-        const std::uint16_t length = *read_u16le(resource, header);
-        const std::uint16_t value_length = *read_u16le(resource, header + 2);
-        const std::uint16_t type = *read_u16le(resource, header + 4);
-        if (type > 1 || length < k + 8 || value_length < 1) continue;
+        ByteReader h(resource, header);
+        const std::uint16_t length = h.u16();
+        const std::uint16_t value_length = h.u16();
+        const std::uint16_t type = h.u16();
+        if (!h.ok() || type > 1 || length < k + 8 || value_length < 1) continue;
 
         std::vector<std::uint16_t> units;
         const std::uint32_t limit = std::min<std::uint32_t>(value_length, max_value_units);

@@ -78,13 +78,15 @@ std::optional<DirectoryLocation> read_directory_location(Bytes bytes, std::uint6
     if (!deferred || p < zip::ZIP64_LOCATOR_SIZE) return dir;
     const std::uint64_t locator = p - zip::ZIP64_LOCATOR_SIZE;
     if (!has_signature(bytes, locator, zip::ZIP64_LOCATOR_SIGNATURE)) return dir;
-    const std::uint64_t r = *read_u64le(bytes, locator + zip::ZIP64_LOCATOR_END_OFFSET);
+    // The locator lies wholly before the end record, so its field is there.
+    ByteReader zip64(bytes);
+    const std::uint64_t r = zip64.seek(locator + zip::ZIP64_LOCATOR_END_OFFSET).u64();
     if (!in_bounds(bytes, r, zip::ZIP64_END_SIGNATURE.size())) return std::nullopt;
     if (!has_signature(bytes, r, zip::ZIP64_END_SIGNATURE)) return dir;
-    if (!in_bounds(bytes, r, zip::ZIP64_END_SIZE)) return std::nullopt;
-    dir.count = *read_u64le(bytes, r + zip::ZIP64_END_ENTRY_COUNT);
-    dir.size = *read_u64le(bytes, r + zip::ZIP64_END_DIRECTORY_SIZE);
-    dir.offset = *read_u64le(bytes, r + zip::ZIP64_END_DIRECTORY_OFFSET);
+    dir.count = zip64.seek(r + zip::ZIP64_END_ENTRY_COUNT).u64();
+    dir.size = zip64.seek(r + zip::ZIP64_END_DIRECTORY_SIZE).u64();
+    dir.offset = zip64.seek(r + zip::ZIP64_END_DIRECTORY_OFFSET).u64();
+    if (!zip64.ok()) return std::nullopt;
     // The ZIP64 end record and its locator sit between the directory and the
     // end record, so the directory ends where the ZIP64 end record starts.
     dir.end = r;
@@ -98,9 +100,10 @@ std::uint64_t zip64_local_offset(Bytes extra, std::uint32_t uncompressed, std::u
     std::uint64_t offset = zip::ZIP64_MARK;
     std::uint64_t block = 0;
     // Each block moves on by at least its 4-byte head.
-    while (in_bounds(extra, block, zip::EXTRA_BLOCK_HEAD_SIZE)) {
-        const std::uint16_t id = *read_u16le(extra, block);
-        const std::uint16_t size = *read_u16le(extra, block + 2);
+    for (ByteReader head(extra);; head.seek(block)) {
+        const std::uint16_t id = head.u16();
+        const std::uint16_t size = head.u16();
+        if (!head.ok()) break;
         if (id == zip::ZIP64_EXTRA_ID) {
             const std::uint64_t at = block + zip::EXTRA_BLOCK_HEAD_SIZE +
                                      (uncompressed == zip::ZIP64_MARK ? 8 : 0) +
@@ -122,14 +125,17 @@ std::optional<std::vector<ZipEntry>> read_entries(Bytes bytes, std::uint64_t c,
     for (std::uint64_t i = 0; i < limit; ++i) {
         if (!in_bounds(bytes, q, zip::DIRECTORY_SIGNATURE.size())) return std::nullopt;
         if (!has_signature(bytes, q, zip::DIRECTORY_SIGNATURE)) break;
-        if (!in_bounds(bytes, q, zip::DIRECTORY_FIXED_SIZE)) return std::nullopt;
-        const std::uint16_t method = *read_u16le(bytes, q + zip::DIRECTORY_METHOD);
-        const std::uint32_t compressed = *read_u32le(bytes, q + zip::DIRECTORY_COMPRESSED_SIZE);
-        const std::uint32_t uncompressed = *read_u32le(bytes, q + zip::DIRECTORY_UNCOMPRESSED_SIZE);
-        const std::uint16_t name_length = *read_u16le(bytes, q + zip::DIRECTORY_NAME_LENGTH);
-        const std::uint16_t extra_length = *read_u16le(bytes, q + zip::DIRECTORY_EXTRA_LENGTH);
-        const std::uint16_t comment_length = *read_u16le(bytes, q + zip::DIRECTORY_COMMENT_LENGTH);
-        std::uint64_t local = *read_u32le(bytes, q + zip::DIRECTORY_LOCAL_OFFSET);
+        // The local offset is the record's last fixed field: if it is read,
+        // the whole fixed part lies inside the input.
+        ByteReader r(bytes);
+        const std::uint16_t method = r.seek(q + zip::DIRECTORY_METHOD).u16();
+        const std::uint32_t compressed = r.seek(q + zip::DIRECTORY_COMPRESSED_SIZE).u32();
+        const std::uint32_t uncompressed = r.seek(q + zip::DIRECTORY_UNCOMPRESSED_SIZE).u32();
+        const std::uint16_t name_length = r.seek(q + zip::DIRECTORY_NAME_LENGTH).u16();
+        const std::uint16_t extra_length = r.seek(q + zip::DIRECTORY_EXTRA_LENGTH).u16();
+        const std::uint16_t comment_length = r.seek(q + zip::DIRECTORY_COMMENT_LENGTH).u16();
+        std::uint64_t local = r.seek(q + zip::DIRECTORY_LOCAL_OFFSET).u32();
+        if (!r.ok()) return std::nullopt;
 
         const std::uint64_t name_at = q + zip::DIRECTORY_FIXED_SIZE;
         const std::optional<Bytes> name = slice(bytes, name_at, name_length);
@@ -160,18 +166,24 @@ bool starts_with_mz(Bytes bytes) { return read_u8(bytes, 0) == 'M' && read_u8(by
 
 }  // namespace
 
-std::optional<FormatInfo> describe_zip(Bytes bytes, std::string_view ext) {
+std::optional<FormatInfo> describe_zip(Bytes bytes, std::string_view ext, Refusals* refusals) {
     const std::optional<std::uint64_t> p = find_end_record(bytes);
     if (!p) return std::nullopt;
     const std::optional<DirectoryLocation> dir = read_directory_location(bytes, *p);
-    if (!dir || dir->end < dir->size || dir->count == 0) return std::nullopt;
+    const auto refuse = [&](std::uint64_t offset, std::string_view what) {
+        note_refusal(refusals, "ZIP", offset, what);
+        return std::nullopt;
+    };
+    if (!dir) return refuse(*p, "ZIP64 end records cut off");
+    if (dir->end < dir->size) return refuse(*p, "central directory larger than what precedes it");
+    if (dir->count == 0) return refuse(*p, "no entries");
 
     // The directory lies right before the end records, whatever its offset
     // field says; a stub in front shows as the difference.
     const std::uint64_t c = dir->end - dir->size;
     const std::uint64_t shift = c - std::min(dir->offset, c);
     std::optional<std::vector<ZipEntry>> entries = read_entries(bytes, c, dir->count, shift);
-    if (!entries) return std::nullopt;
+    if (!entries) return refuse(c, "central directory record cut off");
 
     std::vector<std::string> names;
     names.reserve(entries->size());

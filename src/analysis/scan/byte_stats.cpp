@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "analysis/scan/byte_classes.h"
 #include "common/saturate.h"
 
 namespace quorbel::analysis {
@@ -62,25 +63,6 @@ void add_byte_counts(Bytes bytes, Counts& out) {
         p += len;
         left -= len;
     }
-}
-
-struct ClassCounts {
-    std::uint64_t zero = 0;
-    std::uint64_t printable = 0;
-    std::uint64_t high = 0;
-};
-
-ClassCounts class_counts(const Counts& c) {
-    ClassCounts k;
-    k.zero = c[0];
-    k.printable = c[9] + c[10] + c[13];
-    for (std::size_t b = 32; b <= 126; ++b) k.printable += c[b];
-    for (std::size_t b = 128; b <= 255; ++b) k.high += c[b];
-    return k;
-}
-
-float share(std::uint64_t part, std::uint64_t total) {
-    return static_cast<float>(static_cast<double>(part) / static_cast<double>(total));
 }
 
 // floor(x) as an offset, saturating at both ends of the u64 range.
@@ -169,10 +151,10 @@ WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size,
 
     WindowStat w;
     w.entropy = corrected_entropy(c, total);
-    const ClassCounts k = class_counts(c);
-    w.zero_share = share(k.zero, total);
-    w.printable_share = share(k.printable, total);
-    w.high_share = share(k.high, total);
+    const ByteClassCounts k = count_byte_classes(c);
+    w.zero_share = class_share(k.zero, total);
+    w.printable_share = class_share(k.printable, total);
+    w.high_share = class_share(k.high, total);
     std::uint64_t weighted = 0;
     for (std::size_t b = 1; b < 256; ++b) weighted += b * c[b];
     w.mean_byte = static_cast<float>((static_cast<double>(weighted) / n) / 255.0);
@@ -211,30 +193,25 @@ std::vector<ChunkHistogram> count_chunk_histograms(Bytes bytes, double width) {
     return chunks;
 }
 
-Region measure_region(const RegionSpan& span, Bytes bytes) {
+Region counted_region(const RegionSpan& span, std::span<const std::uint64_t, 256> counts) {
     Region region{span.name, span.offset, span.size, span.kind};
-    Bytes inside = tail(bytes, span.offset);
-    inside = inside.first(static_cast<std::size_t>(std::min<std::uint64_t>(span.size, inside.size())));
-    if (inside.empty()) return region;
-    Counts c{};
-    add_byte_counts(inside, c);
-    const std::uint64_t total = inside.size();
-    region.entropy = corrected_entropy(c, total);
-    const ClassCounts k = class_counts(c);
-    region.zero_share = share(k.zero, total);
-    region.printable_share = share(k.printable, total);
-    region.high_share = share(k.high, total);
+    std::uint64_t total = 0;
+    for (std::uint64_t c : counts) total += c;
+    if (total == 0) return region;
+    region.entropy = corrected_entropy(counts, total);
+    const ByteClassCounts k = count_byte_classes(counts);
+    region.zero_share = class_share(k.zero, total);
+    region.printable_share = class_share(k.printable, total);
+    region.high_share = class_share(k.high, total);
     return region;
 }
 
-std::vector<Region> measure_regions(std::span<const RegionSpan> spans, Bytes bytes) {
-    std::vector<Region> regions(spans.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, spans.size(), 1),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i)
-                              regions[i] = measure_region(spans[i], bytes);
-                      });
-    return regions;
+Region measure_region(const RegionSpan& span, Bytes bytes) {
+    Bytes inside = tail(bytes, span.offset);
+    inside = inside.first(static_cast<std::size_t>(std::min<std::uint64_t>(span.size, inside.size())));
+    Counts c{};
+    add_byte_counts(inside, c);
+    return counted_region(span, c);
 }
 
 }  // namespace quorbel::analysis

@@ -3,7 +3,7 @@
 //   count_bytes            whole-input histogram (4 MiB pieces)
 //   profile_windows        up to 16,384 windows: entropy, byte classes, mean, direction
 //   count_chunk_histograms up to 1024 chunk histograms for later range queries
-//   measure_region(s)      entropy and byte classes of tidied regions
+//   measure_region         entropy and byte classes of a tidied region
 // Every task writes only its own slot and slots are combined in index order,
 // so the number of pool threads never shows in a result.
 #include <array>
@@ -51,7 +51,8 @@ std::vector<ChunkHistogram> count_chunk_histograms(Bytes bytes, double width);
 // is measured over the part inside them.
 Region measure_region(const RegionSpan& span, Bytes bytes);
 
-// measure_region over every span, one task each, in span order.
-std::vector<Region> measure_regions(std::span<const RegionSpan> spans, Bytes bytes);
+// The span as a Region measured from the byte counts of its bytes; the
+// statistics stay 0 when it holds no bytes.
+Region counted_region(const RegionSpan& span, std::span<const std::uint64_t, 256> counts);
 
 }  // namespace quorbel::analysis

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <random>
 
 namespace quorbel::analysis {
 namespace {
@@ -109,6 +112,22 @@ std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, s
 
 }  // namespace
 
+std::uint64_t process_slot_seed() {
+    static const std::uint64_t seed = [] {
+        try {
+            std::random_device source;
+            return (std::uint64_t{source()} << 32) ^ source();
+        } catch (const std::exception&) {
+            // Without a system source, where this process's stack lies and
+            // when it started are still unknown to the input.
+            const int local = 0;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            return splitmix64(reinterpret_cast<std::uintptr_t>(&local) ^ static_cast<std::uint64_t>(now));
+        }
+    }();
+    return seed;
+}
+
 std::optional<std::uint32_t> insert_position(PositionMap& map, std::uint64_t hash, std::uint32_t start) {
     auto [stored, inserted] = map.try_emplace(hash, start);
     if (inserted) return std::nullopt;
@@ -157,6 +176,9 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
         if (batch >= windows) break;
         current = std::move(next);
     }
+
+    result.map_lookups = positions.lookups() + by_distance.lookups();
+    result.map_probes = positions.probes() + by_distance.probes();
 
     std::uint64_t covered = 0;
     for (const WorkingRun& r : runs) {

@@ -17,13 +17,22 @@ struct SplitMixHasher {
     std::size_t operator()(std::uint64_t key) const noexcept { return static_cast<std::size_t>(splitmix64(key)); }
 };
 
-// A map from u64 keys, open addressing with linear probing over slots
-// chosen by SplitMixHasher; kept at most half full. The scan makes one
-// probe per sampled window, so a flat table beats a node per entry.
+// A value drawn once per process that the maps below mix into their slot
+// choice.
+std::uint64_t process_slot_seed();
+
+// A map from u64 keys, open addressing with linear probing; kept at most
+// half full. The scan makes one probe per sampled window, so a flat table
+// beats a node per entry. The keys come from the input, and with a slot
+// that the input could predict, bytes crafted to aim their keys at a few
+// home slots would make every insertion walk one long cluster; so the slot
+// is SplitMixHasher of the key XOR a seed the input cannot know. The map
+// only answers lookups, so the seed never shows in a result. Seed 0 gives
+// the predictable slot, which the tests use to show the difference.
 template <typename Value>
 class SplitMixMap {
 public:
-    SplitMixMap() { rebuild(16); }
+    explicit SplitMixMap(std::uint64_t slot_seed = process_slot_seed()) : seed_(slot_seed) { rebuild(16); }
 
     void reserve(std::size_t entries) {
         std::size_t capacity = 16;
@@ -49,6 +58,9 @@ public:
     }
 
     std::size_t size() const { return size_; }
+    // Lookups made and slots they examined, growth included: the map's work.
+    std::uint64_t lookups() const { return lookups_; }
+    std::uint64_t probes() const { return probes_; }
 
 private:
     struct Slot {
@@ -60,7 +72,9 @@ private:
     // The slot holding key, or the empty slot where it belongs.
     Slot& probe(std::uint64_t key) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = SplitMixHasher{}(key) & mask;; i = (i + 1) & mask) {
+        ++lookups_;
+        for (std::size_t i = SplitMixHasher{}(key ^ seed_) & mask;; i = (i + 1) & mask) {
+            ++probes_;
             Slot& slot = slots_[i];
             if (!slot.used || slot.key == key) return slot;
         }
@@ -72,8 +86,11 @@ private:
             if (slot.used) probe(slot.key) = slot;
     }
 
+    std::uint64_t seed_;
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
+    std::uint64_t lookups_ = 0;
+    std::uint64_t probes_ = 0;
 };
 
 // Window hash -> the latest sampled window start with that hash.
@@ -84,6 +101,10 @@ using RunIndexMap = SplitMixMap<std::uint64_t>;
 struct RecurringSequences {
     std::vector<RepeatRun> runs;  // at most 6000, longest first
     double repeat_share = 0;      // share of the scanned bytes the kept runs cover, at most 1
+    // The work of the scan's two maps, summed: slots examined per lookup
+    // stays near 1 on any input.
+    std::uint64_t map_lookups = 0;
+    std::uint64_t map_probes = 0;
 };
 
 RecurringSequences find_recurring_sequences(Bytes bytes);

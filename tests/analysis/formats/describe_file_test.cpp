@@ -72,12 +72,24 @@ ByteVector ole_header() {
     return b;
 }
 
+// A ZIP whose end record claims a 10-byte directory: the record is cut off.
+ByteVector zip_directory_cut() {
+    const test::BuiltZip zip = test::ZipBuilder().entry("README.txt", "hello").build();
+    ByteVector b(zip.bytes.begin(), zip.bytes.begin() + static_cast<std::ptrdiff_t>(zip.directory) + 10);
+    ByteVector end(zip.bytes.begin() + static_cast<std::ptrdiff_t>(zip.end_record), zip.bytes.end());
+    test::put32(end, 12, 10);  // directory size
+    test::put32(end, 16, static_cast<std::uint32_t>(zip.directory));
+    return concat(b, end);
+}
+
 struct Case {
     const char* what;
     ByteVector bytes;
     std::string source_name;
     FileKind kind;
     std::string description;
+    // Why readers gave up on the way, as "reader@offset: what".
+    std::vector<std::string> refusals = {};
 };
 
 std::vector<Case> recognition_cases() {
@@ -87,6 +99,12 @@ std::vector<Case> recognition_cases() {
     test::PeBuilder cut_pe;
     cut_pe.sections.resize(2);
     cut_pe.cut_at = cut_pe.section_table() + 40 + 12;  // the second entry's name fits, the rest does not
+    test::PeBuilder broken_imports;
+    test::PeSectionSpec code;
+    code.name = ".text";
+    code.data.assign(0x40, 0xC3);
+    broken_imports.sections = {code};
+    broken_imports.directories[1] = {0x1010, 40};  // a descriptor of code bytes names no library
     const ByteVector elf_magic_text = bytes_of("\x7f" "ELF and then some plain words that no ELF parser accepts");
     ByteVector fat_cut = fat_header(2);
     fat_cut.resize(20, 0x41);  // the first entry's 16 bytes do not fit
@@ -96,22 +114,29 @@ std::vector<Case> recognition_cases() {
         {"PE DLL without name", small_pe(0x2102), "", FileKind::Pe, "PE32 DLL"},
         {"PE before an appended ZIP", concat(small_pe(), test::ZipBuilder().entry("a.bin", std::string(2000, 'z')).build().bytes),
          "setup.exe", FileKind::Pe, "PE32 console application + payload"},
-        {"MZ with the signature offset 0", mz_zeros, "a.exe", FileKind::Unknown, "binary file"},
-        {"PE cut after a section name", cut_pe.build(), "a.exe", FileKind::Unknown, "binary file"},
+        {"MZ with the signature offset 0", mz_zeros, "a.exe", FileKind::Unknown, "binary file",
+         {"PE@60: no PE signature where the DOS header points"}},
+        {"PE cut after a section name", cut_pe.build(), "a.exe", FileKind::Unknown, "binary file",
+         {"PE@" + std::to_string(cut_pe.section_table() + 40) + ": section header cut off"}},
+        {"PE with unreadable imports", broken_imports.build(), "a.exe", FileKind::Pe, "PE32 console application",
+         {"PE imports@1040: import library name unreadable"}},
         {"MZ text", bytes_of("MZ is how this line of text happens to begin, and it goes on for long enough."),
-         "", FileKind::Text, "text"},
+         "", FileKind::Text, "text", {"PE@60: no PE signature where the DOS header points"}},
         {"ELF", small_elf(), "", FileKind::Elf, "ELF 64-bit executable"},
-        {"refused ELF", elf_magic_text, "", FileKind::Text, "text"},
+        {"refused ELF", elf_magic_text, "", FileKind::Text, "text", {"ELF@0: invalid ELF class"}},
         {"Mach-O", small_macho(), "", FileKind::MachO, "Mach-O 64-bit executable"},
         {"refused Mach-O before ZIP", zip_with_stub("\xcf\xfa\xed\xfe"), "", FileKind::Zip,
-         "ZIP archive"},
+         "ZIP archive", {"Mach-O@0: load commands leave the image"}},
         {"universal", universal_binary(), "", FileKind::Universal,
          "universal binary (1 architectures)"},
         {"fat count 0 is not universal", zip_with_stub(std::string("\xca\xfe\xba\xbe\0\0\0\0", 8)), "",
          FileKind::Zip, "ZIP archive"},
         {"fat count 24 is not universal", zip_with_stub(std::string("\xca\xfe\xba\xbe\0\0\0\x18", 8)), "",
          FileKind::Zip, "ZIP archive"},
-        {"fat header cut off", fat_cut, "", FileKind::Unknown, "binary file"},
+        {"fat header cut off", fat_cut, "", FileKind::Unknown, "binary file",
+         {"universal@8: architecture entry cut off"}},
+        {"ZIP directory cut off", zip_directory_cut(), "", FileKind::Unknown, "binary file",
+         {"ZIP@" + std::to_string(zip_directory_cut().size() - 22 - 10) + ": central directory record cut off"}},
         {"archive before ZIP", concat(test::ArBuilder().member("a.o", "data").bytes(), zip_with_stub("")),
          "", FileKind::Archive, "static library archive"},
         {"ZIP", zip_with_stub(""), "pkg.zip", FileKind::Zip, "ZIP archive"},
@@ -130,6 +155,14 @@ TEST(DescribeFile, RecognitionOrderAndFallbacks) {
         const FormatInfo info = describe_file(c.bytes, c.source_name);
         EXPECT_EQ(info.kind, c.kind) << c.what;
         EXPECT_EQ(info.description, c.description) << c.what;
+        // Keeping the reasons changes nothing in the result.
+        Refusals refusals;
+        const FormatInfo kept = describe_file(c.bytes, c.source_name, &refusals);
+        EXPECT_EQ(kept.description, info.description) << c.what;
+        EXPECT_EQ(kept.regions.size(), info.regions.size()) << c.what;
+        std::vector<std::string> got;
+        for (const Refusal& r : refusals) got.push_back(r.reader + "@" + std::to_string(r.offset) + ": " + r.what);
+        EXPECT_EQ(got, c.refusals) << c.what;
     }
 }
 

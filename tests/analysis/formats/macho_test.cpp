@@ -93,6 +93,9 @@ MachOBuilder executable(const Fixture& f = {}) {
     return b;
 }
 
+std::pair<std::string, std::uint32_t> group(const Library& l) { return {l.name, l.functions}; }
+std::pair<std::string, std::uint32_t> group(const char* name, std::uint32_t functions) { return {name, functions}; }
+
 using RegionRow = std::tuple<std::string, std::uint64_t, std::uint64_t, RegionKind>;
 
 std::vector<RegionRow> rows(const std::vector<RegionSpan>& regions) {
@@ -137,7 +140,7 @@ TEST(MachOParser, ListsBindsAndExportTrieEntries) {
     ASSERT_TRUE(image);
     ASSERT_TRUE(image->imports.listed());
     std::vector<std::pair<std::string, std::string>> imports;
-    for (const MachOImport& i : image->imports.items) imports.emplace_back(i.name, i.library);
+    for (const MachOImport& i : image->imports.items) imports.emplace_back(i.name, i.library.value());
     const std::vector<std::pair<std::string, std::string>> want{
         {"_printf", "/usr/lib/libSystem.B.dylib"},
         {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
@@ -152,23 +155,49 @@ TEST(MachOParser, ListsBindsAndExportTrieEntries) {
     EXPECT_EQ(exports, (std::vector<std::string>{"_a", "_b", "_bc"}));
 }
 
-// Weak binds name no library: they resolve through the image itself. A
-// strong definition listed in the weak stream binds nothing.
-TEST(MachOParser, WeakBindsResolveThroughTheImage) {
+// Binds whose ordinal names no library file (the image itself, the main
+// executable, a flat or a weak lookup, and the stream's starting ordinal 0)
+// stay imports without a library and join no group; the weak-bind stream,
+// coalesced across images, gives no imports at all.
+TEST(MachOReader, BindsWithoutALibraryFileMakeNoGroup) {
     const ByteVec weak =
         bytes({0x40}) + text("_w") + bytes({0x51, 0x72, 0x00, 0x90, 0x48}) + text("_strong") + bytes({0x00});
-    const ByteVec file = executable({.weak = weak}).build();
-    const std::expected<MachOImage, std::string> image = parse_macho(file);
-    ASSERT_TRUE(image && image->imports.listed());
-    ASSERT_EQ(image->imports.items.size(), 7u);
-    EXPECT_EQ(image->imports.items[4].name, "_w");
-    EXPECT_EQ(image->imports.items[4].library, "self");
+    const ByteVec unnamed = bytes({0x40}) + text("_x") + bytes({0x51, 0x72, 0x00, 0x90});
+    struct Case {
+        const char* what;
+        Fixture fixture;
+        std::size_t imports;
+    };
+    const std::vector<Case> cases{
+        {"weak stream", {.weak = weak}, 6},
+        {"starting ordinal", {.binds = unnamed + BINDS}, 7},
+        {"self", {.binds = bytes({0x30}) + unnamed + BINDS}, 7},
+        {"main executable", {.binds = bytes({0x3F}) + unnamed + BINDS}, 7},
+        {"flat lookup", {.binds = bytes({0x3E}) + unnamed + BINDS}, 7},
+        {"weak lookup", {.binds = bytes({0x3D}) + unnamed + BINDS}, 7},
+        {"lazy self", {.lazy = bytes({0x30}) + unnamed + bytes({0x00}) + LAZY_BINDS}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ByteVec file = executable(c.fixture).build();
+        const std::expected<MachOImage, std::string> image = parse_macho(file);
+        ASSERT_TRUE(image && image->imports.listed());
+        EXPECT_EQ(image->imports.items.size(), c.imports);
+        for (const MachOImport& i : image->imports.items) EXPECT_EQ(i.library.has_value(), i.name != "_x");
+        const std::optional<FormatInfo> info = describe_macho_file(file);
+        ASSERT_EQ(info->libraries.size(), 2u);
+        EXPECT_EQ(group(info->libraries[0]), group("libSystem.B.dylib", 5));
+        EXPECT_EQ(group(info->libraries[1]), group("libfoo.dylib", 1));
+    }
+    // With no import naming a library file the load commands' names stand in.
+    const ByteVec file = executable({.binds = bytes({0x30}) + unnamed + bytes({0x00}), .lazy = {}}).build();
+    ASSERT_TRUE(parse_macho(file)->imports.listed());
     const std::optional<FormatInfo> info = describe_macho_file(file);
     ASSERT_EQ(info->libraries.size(), 3u);
-    // Groups follow first appearance: binds, then weak binds, then lazy binds.
-    EXPECT_EQ(info->libraries[1].name, "self");
-    EXPECT_EQ(info->libraries[1].functions, 1u);
-    EXPECT_EQ(info->libraries[2].name, "libfoo.dylib");
+    for (const Library& l : info->libraries) {
+        EXPECT_NE(l.name, "self");
+        EXPECT_EQ(l.functions, 0u);
+    }
 }
 
 // A broken list falls back to the library names with no counts, and a
@@ -268,15 +297,17 @@ TEST(MachOParser, ListsAreUnavailableWithoutLinkEditInfo) {
 }
 
 TEST(MachOParser, ChainedFixupImports) {
-    // Three imports of format 1: ordinal 1, ordinal 2, and the flat lookup (0xFE).
-    ByteVec names = bytes({0}) + text("_a") + text("_b") + text("_c");
+    // Imports of format 1: ordinal 1, ordinal 2, then the flat lookup (0xFE),
+    // the image itself (0) and the main executable (0xFF), which name no file.
+    ByteVec names = bytes({0}) + text("_a") + text("_b") + text("_c") + text("_d") + text("_e");
     MachOBuilder b;
     b.segment("__TEXT", 0x1000, 0x1000, 0, 0x100);
     b.dylib("/usr/lib/libSystem.B.dylib");
     b.dylib("/usr/lib/libobjc.A.dylib");
     ByteVec blob;
-    for (std::uint64_t v : {0, 28, 28, 40, 3, 1, 0}) b.put(blob, v, 4);
-    for (std::uint32_t entry : {1u | (1u << 9), 2u | (4u << 9), 0xFEu | (7u << 9)}) b.put(blob, entry, 4);
+    for (std::uint64_t v : {0, 28, 28, 48, 5, 1, 0}) b.put(blob, v, 4);
+    for (std::uint32_t entry : {1u | (1u << 9), 2u | (4u << 9), 0xFEu | (7u << 9), 0u | (10u << 9), 0xFFu | (13u << 9)})
+        b.put(blob, entry, 4);
     blob = blob + names;
     b.linkedit(0x80000034, {0x400, static_cast<std::uint32_t>(blob.size())});
     b.place(0x400, blob);
@@ -285,13 +316,15 @@ TEST(MachOParser, ChainedFixupImports) {
     ASSERT_TRUE(image);
     ASSERT_TRUE(image->imports.listed());
     const std::vector<MachOImport>& imports = image->imports.items;
-    ASSERT_EQ(imports.size(), 3u);
+    ASSERT_EQ(imports.size(), 5u);
     EXPECT_EQ(imports[0].name, "_a");
     EXPECT_EQ(imports[1].library, "/usr/lib/libobjc.A.dylib");
-    EXPECT_EQ(imports[2].library, "flat-namespace");
+    EXPECT_EQ(imports[4].name, "_e");
+    for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(imports[i].library, std::nullopt);
     const std::optional<FormatInfo> info = describe_macho_file(file);
-    ASSERT_EQ(info->libraries.size(), 3u);
-    EXPECT_EQ(info->libraries[0].name, "libSystem.B.dylib");
+    ASSERT_EQ(info->libraries.size(), 2u);
+    EXPECT_EQ(group(info->libraries[0]), group("libSystem.B.dylib", 1));
+    EXPECT_EQ(group(info->libraries[1]), group("libobjc.A.dylib", 1));
 
     // An import table that claims more entries than the blob holds.
     ByteVec broken = file;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/formats/describe_file.h"
 #include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {
@@ -56,36 +57,30 @@ TEST(TextReader, OnlyTheHeadIsExamined) {
     EXPECT_FALSE(describe_text(bytes, ""));
 }
 
-TEST(TextReader, DescriptionByExtension) {
+// The extension comes from the source name's last component, lower-cased;
+// one the script table does not know makes a text document, none makes text.
+TEST(TextReader, DescriptionFromTheSourceName) {
     struct Case {
-        std::string_view ext;
+        std::string_view name;
         std::string_view description;
     };
     const Case cases[] = {
-        {"", "text"},
-        {"py", "Python script"},
-        {"js", "JavaScript source"},
-        {"mjs", "JavaScript source"},
-        {"cjs", "JavaScript source"},
-        {"sh", "shell script"},
-        {"bash", "shell script"},
-        {"rb", "Ruby script"},
-        {"pl", "Perl script"},
-        {"ps1", "PowerShell script"},
-        {"psm1", "PowerShell script"},
-        {"bat", "batch script"},
-        {"cmd", "batch script"},
-        {"lua", "Lua script"},
-        {"markdown", "text document"},
-        {"txt", "text document"},
+        {"notes", "text"},
+        {"RUN.PY", "Python script"},
+        {"bundle.min.MJS", "JavaScript source"},
+        {"setup.tar.sh", "shell script"},
+        {"Tool.PsM1", "PowerShell script"},
+        {"build.cmd", "batch script"},
+        {"README.markdown", "text document"},
+        {"py.txt", "text document"},
+        {"dir.py/notes", "text"},
     };
     const std::vector<std::uint8_t> bytes = text_with_controls(64, 0);
     for (const Case& c : cases) {
-        const std::optional<FormatInfo> info = describe_text(bytes, c.ext);
-        ASSERT_TRUE(info);
-        EXPECT_EQ(info->kind, FileKind::Text);
-        EXPECT_EQ(info->description, c.description) << c.ext;
-        EXPECT_TRUE(info->regions.empty());
+        const FormatInfo info = describe_file(bytes, c.name);
+        EXPECT_EQ(info.kind, FileKind::Text) << c.name;
+        EXPECT_EQ(info.description, c.description) << c.name;
+        EXPECT_TRUE(info.regions.empty());
     }
 }
 

@@ -1,7 +1,13 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 
@@ -48,6 +54,45 @@ TEST(ReadOnlyFile, ReadsPastAReportedSizeThatIsTooSmall) {
     EXPECT_EQ(as_text(out).rfind("Name:", 0), 0u);
     std::vector<std::uint8_t> limited;
     EXPECT_EQ(read_regular_file("/proc/self/status", 3, limited), 3u);
+}
+
+TEST(ReadOnlyFile, MappingOfAShrunkFileReadsZeros) {
+    const testing::TempDir dir;
+    const auto path = dir.write("data.bin", std::string(1u << 20, 'q'));
+    auto file = ReadOnlyFile::open(path);
+    ASSERT_TRUE(file);
+    auto mapping = file->map();
+    ASSERT_TRUE(mapping);
+    EXPECT_FALSE(mapping->changed());
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    const std::span<const std::uint8_t> bytes = mapping->bytes();
+    ASSERT_EQ(bytes.size(), 1u << 20);
+    EXPECT_EQ(bytes[4095], 'q');
+    EXPECT_EQ(bytes[4096], 0);
+    EXPECT_EQ(bytes.back(), 0);
+    EXPECT_TRUE(mapping->changed());
+    // A second mapping of the same file has its own account.
+    auto second = file->map();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->changed());
+    EXPECT_EQ(second->bytes().size(), 4096u);
+}
+
+// A fault in memory no guard watches still ends the process, as it would
+// without the guard's handler.
+TEST(ReadOnlyFileDeathTest, FaultOutsideAGuardedMappingStillEndsTheProcess) {
+    const testing::TempDir dir;
+    const auto path = dir.write("other.bin", std::string(1u << 16, 'q'));
+    auto file = ReadOnlyFile::open(path);
+    ASSERT_TRUE(file && file->map());  // installs the handler
+    EXPECT_DEATH(
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            auto* raw = static_cast<volatile const std::uint8_t*>(::mmap(nullptr, 1u << 16, PROT_READ, MAP_PRIVATE, fd, 0));
+            if (::ftruncate(::open(path.c_str(), O_RDWR), 0) != 0) std::abort();
+            std::fprintf(stderr, "%d\n", raw[8192]);
+        },
+        "");
 }
 
 TEST(ReadOnlyFile, MissingFileCarriesTheSystemText) {

@@ -39,7 +39,6 @@ TEST(RecurringSequences, MapsKeepTheLatestEntry) {
     for (std::uint32_t k = 0; k < 5000; ++k) EXPECT_EQ(insert_position(grown, k * 0x10000, k), std::nullopt);
     for (std::uint32_t k = 0; k < 5000; ++k) ASSERT_EQ(insert_position(grown, k * 0x10000, k + 1), k);
     EXPECT_EQ(grown.size(), 5000u);
-    EXPECT_EQ(SplitMixHasher{}(3), splitmix64(3));
 }
 
 TEST(RecurringSequences, BlockWrittenTwice) {
@@ -94,6 +93,65 @@ TEST(RecurringSequences, LongerRunsFirst) {
     EXPECT_EQ(r.runs[1], (RepeatRun{0, 464, 100}));
 }
 
+struct ByteTable {
+    std::uint64_t t[256];
+    ByteTable() {
+        for (std::uint64_t b = 0; b < 256; ++b) t[b] = splitmix64(b ^ 0xb1a72026);
+    }
+};
+
+// 32-byte blocks with distinct window hashes whose home slots under the
+// predictable slot choice, splitmix64(hash) & (2^bits - 1), are all below
+// `slots`. The hash is a XOR of one term per byte, so each random 30-byte
+// prefix is tried with every value of its last two bytes.
+std::vector<std::vector<std::uint8_t>> aimed_blocks(std::size_t count, int bits, std::uint64_t slots) {
+    const ByteTable table;
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+    std::vector<std::vector<std::uint8_t>> out;
+    std::vector<std::uint64_t> seen;
+    for (std::uint64_t seed = 0; out.size() < count; ++seed) {
+        std::vector<std::uint8_t> block = random_bytes(32, 5000 + seed);
+        std::uint64_t prefix = 0;
+        for (int k = 0; k < 30; ++k) prefix ^= std::rotl(table.t[block[static_cast<std::size_t>(k)]], 31 - k);
+        for (std::uint64_t b30 = 0; b30 < 256 && out.size() < count; ++b30) {
+            const std::uint64_t with30 = prefix ^ std::rotl(table.t[b30], 1);
+            for (std::uint64_t b31 = 0; b31 < 256 && out.size() < count; ++b31) {
+                const std::uint64_t h = with30 ^ table.t[b31];
+                if ((splitmix64(h) & mask) >= slots || std::find(seen.begin(), seen.end(), h) != seen.end()) continue;
+                seen.push_back(h);
+                block[30] = static_cast<std::uint8_t>(b30);
+                block[31] = static_cast<std::uint8_t>(b31);
+                out.push_back(block);
+            }
+        }
+    }
+    return out;
+}
+
+// 3000 windows aimed at 64 home slots of a 2^18-slot table, the size the
+// scan reserves for their 96,000 bytes. With the predictable slot they form
+// one cluster that each insertion walks (about 1500 slots each); the scan's
+// own maps pick slots the input cannot predict, and stay near one probe.
+TEST(RecurringSequences, CraftedHashesCannotClusterTheMaps) {
+    const std::vector<std::vector<std::uint8_t>> blocks = aimed_blocks(3000, 18, 64);
+    std::vector<std::uint8_t> bytes;
+    for (const auto& b : blocks) bytes.insert(bytes.end(), b.begin(), b.end());
+
+    const ByteTable table;
+    PositionMap predictable(0);
+    predictable.reserve(bytes.size() + 16);
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        std::uint64_t h = 0;
+        for (int i = 0; i < 32; ++i) h ^= std::rotl(table.t[blocks[k][static_cast<std::size_t>(i)]], 31 - i);
+        insert_position(predictable, h, static_cast<std::uint32_t>(32 * k));
+    }
+    EXPECT_GT(predictable.probes(), 500 * predictable.lookups());
+
+    const RecurringSequences r = find_recurring_sequences(bytes);
+    ASSERT_GT(r.map_lookups, bytes.size() - 32);
+    EXPECT_LT(r.map_probes, 3 * r.map_lookups);
+}
+
 // The scan as one sequential pass with one rolling hash, straight from its
 // definition: the oracle for the scan hashed in parallel pieces.
 RecurringSequences reference_scan(Bytes bytes) {
@@ -102,8 +160,8 @@ RecurringSequences reference_scan(Bytes bytes) {
     const std::uint64_t n = std::min<std::uint64_t>(bytes.size(), 256u << 20);
     int e = 0;
     while ((n >> e) > 700000) ++e;
-    std::uint64_t table[256];
-    for (std::uint64_t b = 0; b < 256; ++b) table[b] = splitmix64(b ^ 0xb1a72026);
+    const ByteTable bytes_table;
+    const std::uint64_t* table = bytes_table.t;
     std::uint64_t h = 0;
     for (int k = 0; k < 32; ++k) h ^= std::rotl(table[bytes[static_cast<std::size_t>(k)]], 31 - k);
     std::unordered_map<std::uint64_t, std::uint64_t> positions;

@@ -1,0 +1,25 @@
+#pragma once
+// The final pass of the Flux style: every strand's outline (first pass,
+// where the palette wants them), its main line and its ribbons, stroke by
+// stroke in list order.
+#include "art/flux/flux_passes.h"
+#include "art/style_context.h"
+#include "render/canvas.h"
+
+namespace quorbel::art::flux {
+
+// Whether first-pass strokes get an outline: always on a dark palette; on a
+// light one for a fixed share of inputs (decided by the input alone, not by
+// the variation) whose bytes are not mostly text.
+bool flux_outlines(const analysis::Genome& genome, const Palette& palette);
+
+enum class StrokeThreads { Pool, One };
+
+// Draws the strands, reporting progress from 0.65 to 0.93; false when it
+// sees the cancel flag (before stroke 0, 128, 256, ...). With
+// StrokeThreads::Pool the strokes between two such points are painted in
+// horizontal bands on the pool, which gives the bits of StrokeThreads::One.
+bool draw_flux_strands(render::Canvas& canvas, const StyleContext& ctx, const FluxStrands& strands,
+                       StrokeThreads threads);
+
+}  // namespace quorbel::art::flux

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the fuzzers need.
+# Installs the Debian 12 packages the build, the program's window, the tests
+# (with a virtual display and software GL for the window tests) and the
+# fuzzers need.
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
 
@@ -9,6 +11,8 @@ packages=(
   libfreetype-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev
   clang-19 libclang-rt-19-dev
+  libimgui-dev libgtk-3-dev libepoxy-dev libx11-dev
+  xvfb xdotool libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 
 missing=()

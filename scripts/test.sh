@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal and the sanitizer configuration,
-# runs every test in both, then runs each fuzz target for a bounded time.
+# runs every test in both, then runs each fuzz target for a bounded time. The
+# window tests start the program in a virtual display of their own (Xvfb
+# with Mesa's software GL, driven by xdotool), so no screen is needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

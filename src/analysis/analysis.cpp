@@ -30,6 +30,8 @@ void report(const ProgressFn& progress, float fraction, std::string_view stage) 
     if (progress) progress(fraction, stage);
 }
 
+std::unexpected<std::string> cancellation() { return std::unexpected(std::string("analysis cancelled")); }
+
 // The digest is the one stage whose work cannot be split, so it runs on a
 // thread of its own beside the stages that follow it; only its result is
 // waited for, before the genome is composed. Progress and every other stage
@@ -79,12 +81,12 @@ std::string source_name_of(const std::filesystem::path& path) {
 }
 
 std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,
-                                                  const ProgressFn& progress) {
+                                                  const ProgressFn& progress, CancelFlag cancel) {
     InputBytes input;
     input.source_name = source_name_of(path);
     if (platform::names_directory(path)) {
         report(progress, 0.02f, "collecting folder");
-        std::expected<FolderBundle, std::string> bundle = collect_folder(path);
+        std::expected<FolderBundle, std::string> bundle = collect_folder(path, cancel);
         if (!bundle) return std::unexpected(bundle.error());
         input.buffer_ = std::move(bundle->bytes);
         input.folder = FolderPart{std::move(bundle->files), bundle->main_executable};
@@ -105,13 +107,13 @@ std::expected<InputBytes, std::string> read_input(const std::filesystem::path& p
 }
 
 std::expected<Genome, std::string> analyze_path(const std::filesystem::path& path,
-                                                const ProgressFn& progress) {
-    std::expected<InputBytes, std::string> input = read_input(path, progress);
+                                                const ProgressFn& progress, CancelFlag cancel) {
+    std::expected<InputBytes, std::string> input = read_input(path, progress, cancel);
     if (!input) return std::unexpected(input.error());
     std::expected<Genome, std::string> genome =
-        analyze_bytes(input->source_name, input->bytes(), std::move(input->folder), progress);
+        analyze_bytes(input->source_name, input->bytes(), std::move(input->folder), progress, cancel);
     // Pages a shrinking file lost were read as zeros: the result describes no file.
-    if (input->changed()) return std::unexpected(std::string("the file changed while it was read"));
+    if (genome && input->changed()) return std::unexpected(std::string("the file changed while it was read"));
     return genome;
 }
 
@@ -147,15 +149,17 @@ void assign_window_regions(Genome& genome) {
 std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
                                                  std::span<const std::uint8_t> bytes,
                                                  std::optional<FolderPart> folder,
-                                                 const ProgressFn& progress) {
+                                                 const ProgressFn& progress, CancelFlag cancel) {
     if (bytes.empty()) return std::unexpected(std::string("the file is empty"));
     const std::uint64_t length = bytes.size();
     Genome g;
     g.length = length;
 
+    if (cancelled(cancel)) return cancellation();
     report(progress, 0.05f, "hashing");
     BackgroundDigest digest(bytes);
 
+    if (cancelled(cancel)) return cancellation();
     report(progress, 0.20f, "measuring entropy");
     g.histogram = count_bytes(bytes);
     WindowProfile profile = profile_windows(bytes);
@@ -165,6 +169,7 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
         static_cast<double>(length) / static_cast<double>(std::min<std::uint64_t>(length, 1024));
     g.chunk_histograms = count_chunk_histograms(bytes, chunk_width);
 
+    if (cancelled(cancel)) return cancellation();
     report(progress, 0.35f, "reading structure");
     FormatInfo info = describe_structure(bytes, source_name, folder);
     folder.reset();
@@ -174,16 +179,19 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
     g.regions = measure_tidied_regions(spans, bytes);
     assign_window_regions(g);
 
+    if (cancelled(cancel)) return cancellation();
     report(progress, 0.50f, "reading strings");
     StringScan strings = extract_strings(bytes);
     g.strings = std::move(strings.strings);
     g.string_count = strings.string_count;
 
+    if (cancelled(cancel)) return cancellation();
     report(progress, 0.62f, "finding recurring sequences");
     RecurringSequences repeats = find_recurring_sequences(bytes);
     g.repeats = std::move(repeats.runs);
 
     g.sha256 = digest.wait();
+    if (cancelled(cancel)) return cancellation();
     report(progress, 0.95f, "composing genome");
     g.head_bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), HEAD_BYTES)));
     g.entry_offset = inside(info.entry_offset, length);

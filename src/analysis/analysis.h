@@ -46,7 +46,8 @@ public:
     bool changed() const { return mapping_.changed(); }
 
 private:
-    friend std::expected<InputBytes, std::string> read_input(const std::filesystem::path&, const ProgressFn&);
+    friend std::expected<InputBytes, std::string> read_input(const std::filesystem::path&, const ProgressFn&,
+                                                             CancelFlag);
     platform::FileMapping mapping_;
     std::vector<std::uint8_t> buffer_;
 };
@@ -57,15 +58,16 @@ std::string source_name_of(const std::filesystem::path& path);
 
 // Reads a path as the analysis does; reports "collecting folder" for a folder.
 std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,
-                                                  const ProgressFn& progress);
+                                                  const ProgressFn& progress, CancelFlag cancel = nullptr);
 
 std::expected<Genome, std::string> analyze_path(const std::filesystem::path& path,
-                                                const ProgressFn& progress);
+                                                const ProgressFn& progress, CancelFlag cancel = nullptr);
 
 std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
                                                  std::span<const std::uint8_t> bytes,
                                                  std::optional<FolderPart> folder,
-                                                 const ProgressFn& progress);
+                                                 const ProgressFn& progress,
+                                                 CancelFlag cancel = nullptr);
 
 // The format description of the bytes before any segmentation or tidying: the
 // file's own, or for a folder its file list with the architecture, libraries,

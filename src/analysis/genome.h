@@ -2,6 +2,7 @@
 // The records of one analysis: the immutable Genome that the rest of the
 // program reads, and the intermediate records the readers exchange.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,15 @@ namespace quorbel::analysis {
 
 // Called on the analysing thread only, with a fraction in 0..1 and a stage.
 using ProgressFn = std::function<void(float fraction, std::string_view stage)>;
+
+// Set by the caller when the result is no longer wanted (null: never). The
+// analysis tests it between the files of a folder and at every stage
+// boundary, and then ends with the error text "analysis cancelled".
+using CancelFlag = const std::atomic<bool>*;
+
+inline bool cancelled(CancelFlag cancel) {
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
 
 enum class FileKind : std::uint8_t {
     Pe = 0,

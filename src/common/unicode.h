@@ -9,6 +9,8 @@ namespace quorbel {
 // Invalid input bytes become U+FFFD first.
 std::string to_lower(std::string_view utf8);
 std::u32string to_lower(std::u32string_view text);
+// Full upper-case mapping ("ß" becomes "SS").
+std::string to_upper(std::string_view utf8);
 
 bool is_white_space(char32_t c);   // Unicode White_Space
 bool is_alphabetic(char32_t c);    // Unicode Alphabetic

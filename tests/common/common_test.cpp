@@ -70,6 +70,12 @@ TEST(Utf16, SurrogatePairsAndLoneSurrogates) {
     EXPECT_EQ(units, (std::vector<std::uint16_t>{0x41, 0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF}));
 }
 
+TEST(Unicode, FullUpperCase) {
+    EXPECT_EQ(to_upper("Palette"), "PALETTE");
+    EXPECT_EQ(to_upper("stra\xc3\x9f" "e"), "STRASSE");  // one letter becomes two
+    EXPECT_EQ(to_upper("\xc3\xa4" "\xf0\x9f\x98\x80"), "\xc3\x84" "\xf0\x9f\x98\x80");
+}
+
 TEST(Unicode, FullLowerCaseAndProperties) {
     EXPECT_EQ(to_lower(std::string_view("Setup.EXE")), "setup.exe");
     // U+0130 lower-cases to two code points under the full mapping.

@@ -91,7 +91,7 @@ void walk_folder(const std::filesystem::path& root, const std::filesystem::path&
     }
 }
 
-std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::path& folder) {
+std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::path& folder, CancelFlag cancel) {
     const std::string no_files = "the folder contains no readable files";
     std::vector<WalkedFile> found;
     walk_folder(folder, folder, 0, found);
@@ -101,6 +101,7 @@ std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::p
     bundle.bytes.reserve(static_cast<std::size_t>(planned_bundle_size(found)));
     std::uint64_t total = 0;
     for (const WalkedFile& file : found) {
+        if (cancelled(cancel)) return std::unexpected(std::string("analysis cancelled"));
         // Later, smaller files may still fit.
         if (file.size > FOLDER_MAX_BYTES - total) continue;
         // A file that grew since the walk is read only up to the cap.

@@ -55,7 +55,8 @@ bool compare_file_names(const platform::DirectoryEntry& a, const platform::Direc
 
 // Walks and reads the folder; the error "the folder contains no readable
 // files" when nothing could be read.
-std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::path& folder);
+std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::path& folder,
+                                                       CancelFlag cancel = nullptr);
 
 FormatInfo describe_folder(std::vector<RegionSpan> files);
 

@@ -1,0 +1,82 @@
+#include "main/ui_text.h"
+
+#include <imgui_internal.h>
+
+#include <cmath>
+
+namespace quorbel::main {
+
+namespace {
+
+// The code point at the start of text and the bytes it takes.
+std::pair<ImWchar, std::size_t> next_glyph(std::string_view text) {
+    unsigned int c = 0;
+    const int n = ImTextCharFromUtf8(&c, text.data(), text.data() + text.size());
+    if (n <= 0) return {static_cast<ImWchar>(0xFFFD), 1};
+    return {static_cast<ImWchar>(c <= IM_UNICODE_CODEPOINT_MAX ? c : 0xFFFD), static_cast<std::size_t>(n)};
+}
+
+}  // namespace
+
+ImVec2 text_size(TextStyle style, std::string_view text) {
+    return ui_font(style.family, style.size)
+        ->CalcTextSizeA(style.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+}
+
+void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour,
+               std::string_view text) {
+    const ImVec2 size = text_size(style, text);
+    const float x = anchor == Anchor::CentreCentre ? at.x - size.x * 0.5f : at.x;
+    // Whole points keep the glyphs crisp.
+    const ImVec2 pos(std::round(x), std::round(at.y - size.y * 0.5f));
+    painter->AddText(ui_font(style.family, style.size), style.size, pos, colour, text.data(),
+                     text.data() + text.size());
+}
+
+ScopedFont::ScopedFont(TextStyle style) : previous_scale_(ImGui::GetCurrentWindow()->FontWindowScale) {
+    ImFont* font = ui_font(style.family, style.size);
+    ImGui::PushFont(font);
+    // The font of the nearest loaded size, drawn at the size asked for.
+    const float base = font->FontSize * font->Scale * ImGui::GetIO().FontGlobalScale;
+    ImGui::SetWindowFontScale(style.size / base);
+}
+
+ScopedFont::~ScopedFont() {
+    ImGui::SetWindowFontScale(previous_scale_);
+    ImGui::PopFont();
+}
+
+void label(TextStyle style, ImU32 colour, std::string_view text) {
+    const ScopedFont font(style);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+}
+
+void spaced_label(TextStyle style, ImU32 colour, std::string_view text, float letter_spacing) {
+    ImFont* font = ui_font(style.family, style.size);
+    const float scale = style.size / font->FontSize;
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    float x = origin.x;
+    float width = 0;
+    while (!text.empty()) {
+        const auto [glyph, length] = next_glyph(text);
+        painter->AddText(font, style.size, ImVec2(std::round(x), origin.y), colour, text.data(),
+                         text.data() + length);
+        const float advance = font->GetCharAdvance(glyph) * scale;
+        width = x + advance - origin.x;
+        x += advance + letter_spacing;
+        text.remove_prefix(length);
+    }
+    ImGui::Dummy(ImVec2(width, style.size));
+}
+
+void vertical_space(float height) {
+    ImGui::Dummy(ImVec2(0.0f, height));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y);
+}
+
+}  // namespace quorbel::main

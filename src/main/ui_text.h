@@ -1,0 +1,54 @@
+#pragma once
+// Text in the window's panels: labels and painted text at a size, in a
+// colour, with optional letter spacing, in the loaded faces. Sizes are
+// logical points.
+#include <imgui.h>
+
+#include <string_view>
+
+#include "main/ui_fonts.h"
+
+namespace quorbel::main {
+
+struct TextStyle {
+    float size = BODY_TEXT_SIZE;
+    TextFamily family = TextFamily::Proportional;
+};
+
+constexpr TextStyle mono(float size) { return {size, TextFamily::Monospace}; }
+
+// The size of text laid out on one line, without wrapping.
+ImVec2 text_size(TextStyle style, std::string_view text);
+
+enum class Anchor { CentreCentre, LeftCentre };
+
+// Paints one line of text with its bounding box centred on at (or its left
+// edge at at.x, centred vertically).
+void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour,
+               std::string_view text);
+
+// A label widget that wraps at the available width.
+void label(TextStyle style, ImU32 colour, std::string_view text);
+
+// A one-line label with extra space after every character, drawn glyph by
+// glyph since the toolkit has no letter spacing.
+void spaced_label(TextStyle style, ImU32 colour, std::string_view text, float letter_spacing);
+
+// Vertical space of exactly height points before the next widget (the
+// item spacing is not added on top).
+void vertical_space(float height);
+
+// Pushes the style's font at its size for the widgets drawn while it lives
+// (button labels, combo texts).
+class ScopedFont {
+public:
+    explicit ScopedFont(TextStyle style);
+    ~ScopedFont();
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    float previous_scale_;
+};
+
+}  // namespace quorbel::main

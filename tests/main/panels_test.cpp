@@ -1,0 +1,298 @@
+// The side panel, the central view and the frame update driven as a user
+// would, through the real widgets of a window-less GUI: clicks, the
+// debounce, frame requests, toasts, drops, dialogs, export and copy.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "analysis/platform/temp_dir.h"
+#include "art/auto_style.h"
+#include "main/app.h"
+#include "main/fake_gui.h"
+#include "main/headless_ui.h"
+#include "main/test_engine.h"
+
+namespace quorbel::main {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CONTROLS;
+using testing::FakeGui;
+using testing::HeadlessUi;
+using testing::TempDir;
+using testing::TestEngine;
+namespace fs = std::filesystem;
+
+struct PanelsFixture : ::testing::Test {
+    HeadlessUi ui;
+    std::shared_ptr<FakeGui> fake = std::make_shared<FakeGui>();
+    platform::GuiHandle gui = fake;
+    std::shared_ptr<TestEngine> painter = TestEngine::make();
+    TempDir dir;
+    App app = App::create(gui, std::nullopt, painter->engine());
+
+    // The panels' windows exist from their first frame on.
+    void SetUp() override { frame(); }
+
+    void frame() {
+        ui.frame([&] { app.update(gui); });
+    }
+
+    // Activates the control reached through labels inside the side panel;
+    // it is pressed in the frame this runs.
+    void click(const std::vector<std::string>& labels, std::string_view window = CONTROLS) {
+        const ImGuiID id = HeadlessUi::id_in(window, labels);
+        ASSERT_NE(id, 0u);
+        HeadlessUi::activate(id);
+        frame();
+    }
+
+    // Frames until done() holds (at most 20 s of them).
+    template <class Done>
+    bool frames_until(Done done) {
+        const auto give_up = Clock::now() + 20s;
+        while (Clock::now() < give_up) {
+            frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    void open_and_show() {
+        app.open_source(gui, dir.write("tool.sh", "#!/bin/sh\necho hello from a tiny tool\n"));
+        ASSERT_TRUE(frames_until([&] { return app.preview_texture && !app.painting && !app.dirty; }));
+    }
+
+    std::size_t busy_requests() {
+        std::lock_guard lock(fake->mutex);
+        return static_cast<std::size_t>(std::count(fake->timed_requests.begin(), fake->timed_requests.end(), 60ms));
+    }
+    void forget_requests() {
+        std::lock_guard lock(fake->mutex);
+        fake->timed_requests.clear();
+    }
+};
+
+TEST_F(PanelsFixture, AChipSetsItsValueAndTheSelectedChipChangesNothing) {
+    open_and_show();
+    const Clock::time_point before = app.settings_changed_at;
+    click({"style", "Auto"});
+    EXPECT_FALSE(app.dirty);
+    EXPECT_EQ(app.settings_changed_at, before);
+
+    click({"style", "Flux"});
+    EXPECT_EQ(app.settings.style, art::Style::Flux);
+    EXPECT_TRUE(app.dirty);
+    const Clock::time_point changed = app.settings_changed_at;
+    EXPECT_GT(changed, before);
+    click({"style", "Flux"});
+    EXPECT_EQ(app.settings_changed_at, changed);
+
+    click({"aspect", "Landscape 16:9"});
+    EXPECT_EQ(app.settings.aspect, art::Aspect::Landscape);
+    click({"Gallery mat with caption"});
+    EXPECT_FALSE(app.settings.frame);
+}
+
+TEST_F(PanelsFixture, TheStepperSaturatesAndAStepThatChangesNothingSchedulesNothing) {
+    click({"  \u2212  "});
+    EXPECT_EQ(app.settings.variation, 0u);
+    EXPECT_FALSE(app.dirty);
+    click({"  +  "});
+    EXPECT_EQ(app.settings.variation, 1u);
+    EXPECT_TRUE(app.dirty);
+    app.settings.variation = 4294967295u;
+    app.dirty = false;
+    click({"  +  "});
+    EXPECT_EQ(app.settings.variation, 4294967295u);
+    EXPECT_FALSE(app.dirty);
+}
+
+TEST_F(PanelsFixture, TheExportSizeAloneSchedulesNoRepaint) {
+    click({"##export_size"});  // opens the list
+    ImGuiWindow* list = HeadlessUi::window("##Combo_");
+    ASSERT_NE(list, nullptr);
+    click({"2048 px"}, list->Name);
+    EXPECT_EQ(app.export_size, 2048u);
+    EXPECT_FALSE(app.dirty);
+    click({"##export_size"});
+    click({"6144 px (print)"}, HeadlessUi::window("##Combo_")->Name);
+    EXPECT_EQ(app.export_size, 6144u);
+    EXPECT_FALSE(app.dirty);
+}
+
+TEST_F(PanelsFixture, APaletteFromTheListRecolours) {
+    click({"##palette"});
+    click({"Ember"}, HeadlessUi::window("##Combo_")->Name);
+    EXPECT_EQ(app.settings.palette, art::PaletteChoice::Ember);
+    EXPECT_TRUE(app.dirty);
+}
+
+TEST_F(PanelsFixture, ARepaintStartsOnlyAfterTheDebounce) {
+    open_and_show();
+    painter->hold();
+    click({"style", "Orbit"});
+    app.settings_changed_at = Clock::now() - 50ms;
+    frame();
+    EXPECT_FALSE(app.painting);
+    EXPECT_TRUE(app.dirty);
+    app.settings_changed_at = Clock::now() - 91ms;
+    frame();
+    EXPECT_TRUE(app.painting);
+    EXPECT_FALSE(app.dirty);
+    painter->release();
+    EXPECT_TRUE(frames_until([&] { return !app.painting; }));
+}
+
+TEST_F(PanelsFixture, ASettingsChangeWithoutAGenomeDoesNotKeepFramesComing) {
+    click({"style", "Mosaic"});
+    EXPECT_TRUE(app.dirty);
+    forget_requests();
+    frame();
+    EXPECT_EQ(busy_requests(), 0u);
+
+    // Once a genome is there, a waiting change asks for frames until it is
+    // painted.
+    open_and_show();
+    click({"style", "Strata"});
+    forget_requests();
+    frame();
+    EXPECT_EQ(busy_requests(), 1u);
+}
+
+TEST_F(PanelsFixture, AToastIsDrawnUntilNineSecondsAndThenRemoved) {
+    app.toast = Toast{"Saved art.png", dir.path() / "art.png", Clock::now() - 9s + 200ms, false};
+    forget_requests();
+    frame();
+    ASSERT_TRUE(app.toast);
+    {
+        std::lock_guard lock(fake->mutex);
+        EXPECT_EQ(std::count(fake->timed_requests.begin(), fake->timed_requests.end(), 250ms), 1);
+    }
+    app.toast->shown_at = Clock::now() - 9s - 1ms;
+    frame();
+    EXPECT_FALSE(app.toast);
+}
+
+TEST_F(PanelsFixture, TheToastShowsOverTheErrorViewToo) {
+    app.error = "the file is empty";
+    app.toast = Toast{"Saved art.png", dir.path() / "art.png", Clock::now(), false};
+    frame();
+    // Its button is there to be pressed: the card was drawn.
+    click({"Show in folder"}, "central");
+    EXPECT_EQ(fake->revealed, std::vector<fs::path>{dir.path() / "art.png"});
+}
+
+TEST_F(PanelsFixture, TheFirstDroppedPathOpensAndTheOverlayShowsWhileFilesHover) {
+    fake->hovering = true;
+    frame();
+    const int lists_hovering = ImGui::GetDrawData()->CmdListsCount;
+    fake->hovering = false;
+    frame();
+    EXPECT_EQ(ImGui::GetDrawData()->CmdListsCount, lists_hovering - 1);  // the foreground layer is gone
+
+    fake->dropped = {{"https://example.invalid/x", std::nullopt},
+                     {"file:///a", dir.write("a.bin", "first")},
+                     {"file:///b", dir.write("b.bin", "second")}};
+    frame();
+    fake->dropped.clear();
+    EXPECT_EQ(app.source, dir.path() / "a.bin");
+    EXPECT_TRUE(app.analysing);
+}
+
+TEST_F(PanelsFixture, TheChooseButtonsOpenWhatTheDialogsPick) {
+    const fs::path tool = dir.write("apps/tool.bin", "tool bytes");
+    fake->open_answers = {tool};
+    click({"Choose file\u2026"});
+    ASSERT_EQ(fake->open_dialogs.size(), 1u);
+    EXPECT_EQ(fake->open_dialogs[0].start_folder, std::nullopt);
+    EXPECT_EQ(app.source, tool);
+
+    // Dismissed: the analysis goes on untouched; the next dialog starts in
+    // the source's folder.
+    const std::uint64_t analysing = app.analysing->id;
+    click({"Choose file\u2026"});
+    ASSERT_EQ(fake->open_dialogs.size(), 2u);
+    EXPECT_EQ(fake->open_dialogs[1].start_folder, dir.path() / "apps");
+    EXPECT_EQ(app.analysing->id, analysing);
+
+    fake->folder_answers = {dir.path() / "apps"};
+    click({"Choose folder\u2026"});
+    EXPECT_EQ(fake->folder_titles, std::vector<std::string>{"Choose an application folder"});
+    EXPECT_EQ(app.source, dir.path() / "apps");
+
+    // The drop zone opens the file dialog too.
+    click({"drop-zone"});
+    EXPECT_EQ(fake->open_dialogs.size(), 3u);
+}
+
+TEST_F(PanelsFixture, ExportProposesTheNameAndAsksAgainBeforeReplacingAnAppendedName) {
+    open_and_show();
+    app.settings.variation = 12;
+    const std::string style(art::style_identifier(art::resolve_style(*app.genome, art::Style::Auto)));
+    dir.write("out/art.png", "an earlier export");
+    fake->save_answers = {dir.path() / "out/art", dir.path() / "out/fresh"};
+    painter->hold();
+    click({"Export PNG\u2026"});
+
+    ASSERT_EQ(fake->save_dialogs.size(), 2u);
+    const platform::SaveFileDialog& first = fake->save_dialogs[0];
+    EXPECT_EQ(first.title, "Export artwork");
+    EXPECT_EQ(first.filter.name, "PNG image");
+    EXPECT_EQ(first.filter.extensions, std::vector<std::string>{"png"});
+    EXPECT_EQ(first.proposed_name, "tool-quorbel-" + style + "-12.png");
+    EXPECT_EQ(first.start_folder, dir.path());
+    EXPECT_EQ(fake->save_dialogs[1].proposed_name, "art.png");
+    EXPECT_EQ(fake->save_dialogs[1].start_folder, dir.path() / "out");
+
+    // The export runs: the button is disabled in the same frame.
+    ASSERT_TRUE(app.exporting);
+    click({"Export PNG\u2026"});
+    EXPECT_EQ(fake->save_dialogs.size(), 2u);
+    painter->release();
+    ASSERT_TRUE(frames_until([&] { return !app.exporting; }));
+    ASSERT_TRUE(app.toast);
+    EXPECT_EQ(app.toast->text, "Saved fresh.png");
+    EXPECT_TRUE(fs::exists(dir.path() / "out/fresh.png"));
+    std::ifstream earlier(dir.path() / "out/art.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier export");
+}
+
+TEST_F(PanelsFixture, ADismissedSaveDialogChangesNothing) {
+    open_and_show();
+    click({"Export PNG\u2026"});
+    EXPECT_EQ(fake->save_dialogs.size(), 1u);
+    EXPECT_FALSE(app.exporting);
+    EXPECT_FALSE(app.toast);
+}
+
+TEST_F(PanelsFixture, TheCancelRowStopsTheExport) {
+    open_and_show();
+    fake->save_answers = {dir.path() / "cancelled.png"};
+    painter->hold();
+    click({"Export PNG\u2026"});
+    ASSERT_TRUE(app.exporting);
+    click({"cancel"});
+    ASSERT_TRUE(frames_until([&] { return !app.exporting; }));
+    EXPECT_EQ(app.toast->text, "Export failed: export cancelled");
+    EXPECT_TRUE(app.toast->is_error);
+}
+
+TEST_F(PanelsFixture, CopyPutsThePreviewOnTheClipboardOrSaysItCouldNot) {
+    click({"Copy preview"});  // disabled without a preview
+    EXPECT_TRUE(fake->clipboard_sizes.empty());
+    open_and_show();
+    click({"Copy preview"});
+    ASSERT_EQ(fake->clipboard_sizes.size(), 1u);
+    EXPECT_EQ(fake->clipboard_sizes[0], std::make_pair(app.preview_image->width, app.preview_image->height));
+    EXPECT_EQ(app.toast->text, "Preview copied to clipboard");
+    EXPECT_FALSE(app.toast->is_error);
+
+    fake->clipboard_accepts = false;
+    click({"Copy preview"});
+    EXPECT_TRUE(app.toast->is_error);
+}
+
+}  // namespace
+}  // namespace quorbel::main

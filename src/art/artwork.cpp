@@ -20,7 +20,7 @@ namespace quorbel::art {
 namespace {
 
 void release_scratch(render::Canvas& canvas) {
-    std::vector<float>().swap(canvas.coverage);
+    decltype(canvas.coverage)().swap(canvas.coverage);
     std::vector<std::uint32_t>().swap(canvas.touched);
     std::vector<float>().swap(canvas.accum);
 }

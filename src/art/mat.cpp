@@ -1,10 +1,10 @@
 #include "art/mat.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,11 +16,20 @@
 namespace quorbel::art {
 
 void paint_content_gradient(render::Canvas& canvas, const ContentRect& rect, const Palette& palette) {
-    const std::array<std::vector<render::Point>, 1> content = {
-        {{{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x1, rect.y1}, {rect.x0, rect.y1}}}};
-    render::fill_rings(canvas, content, render::BlendMode::Normal,
-                       gradient_paint(canvas.scale, rect.y0, rect.y1, palette.background, palette.background_end),
-                       0.0f);
+    // The closing edges of the rectangle's ring, as a fill of the ring has them.
+    const render::Point a{rect.x0, rect.y0}, b{rect.x1, rect.y0}, c{rect.x1, rect.y1}, d{rect.x0, rect.y1};
+    const render::Edge edges[] = {{a, b}, {b, c}, {c, d}, {d, a}};
+    const GradientPaint paint =
+        gradient_paint(canvas.scale, rect.y0, rect.y1, palette.background, palette.background_end);
+    // The rectangle covers most of a canvas of hundreds of megabytes: its
+    // rows go to the pool in bands, each with cells of its own, and a band
+    // gets the bits the one whole fill gives its pixels.
+    tbb::enumerable_thread_specific<std::vector<float>> cells;
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, static_cast<std::int64_t>(canvas.height), 16),
+                      [&](const tbb::blocked_range<std::int64_t>& rows) {
+        render::fill_edges_band(canvas, cells.local(), {rows.begin(), rows.end() - 1}, edges,
+                                render::BlendMode::Normal, paint, 0.0f);
+    });
 }
 
 void fill_rect_exact(render::Canvas& canvas, double xa, double ya, double xb, double yb,

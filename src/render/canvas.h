@@ -16,6 +16,7 @@
 
 #include "common/hash.h"
 #include "render/position_hash.h"
+#include "render/raster_buffer.h"
 #include "render/rgb.h"
 
 namespace quorbel::render {
@@ -31,13 +32,14 @@ struct Paint {
 };
 
 struct Canvas {
-    // Creates a width x height canvas filled with `background`. Aborts when
-    // the pixel count cannot be addressed by the stroke scratch's 32-bit
-    // indices (far beyond any size the program paints).
+    // Creates a width x height canvas filled with `background`, rows filled
+    // on the pool. Aborts when the pixel count cannot be addressed by the
+    // stroke scratch's 32-bit indices (far beyond any size the program
+    // paints).
     Canvas(std::uint64_t width, std::uint64_t height, Rgb background);
 
-    std::vector<Rgb> pixels;            // row-major, top row first
-    std::vector<float> coverage;        // stroke scratch: all 0 between strokes
+    RasterBuffer<Rgb> pixels;           // row-major, top row first
+    RasterBuffer<float> coverage;       // stroke scratch: all 0 between strokes
     std::vector<std::uint32_t> touched; // stroke scratch: empty between strokes
     std::vector<float> accum;           // fill scratch: contents undefined between fills
     std::uint64_t width = 0;

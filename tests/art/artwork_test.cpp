@@ -3,14 +3,17 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "art/artwork.h"
 #include "art/auto_style.h"
+#include "art/gradient_paint.h"
 #include "art/mat.h"
 #include "art/palette.h"
+#include "render/fill.h"
 #include "render/post.h"
 
 namespace quorbel::art {
@@ -93,6 +96,38 @@ TEST(Mat, StripsCoverTheMatAndKeepTheContentInProportion) {
     EXPECT_EQ(at(50, 60), Rgb{});
     EXPECT_FLOAT_EQ(at(6, 60).r, 0.8f * MAT_COLOR.r);    // 0.8 of the pixel is mat
     EXPECT_FLOAT_EQ(at(50, 109).r, 0.5f * MAT_COLOR.r);  // bottom edge halves the pixel
+}
+
+TEST(Mat, ContentGradientHasTheBitsOfOneWholeFill) {
+    // The gradient is filled band by band on the pool; every byte must equal
+    // the one fill of the content's ring on a fresh canvas, the partly
+    // covered pixels of a framed content's edges included, for every aspect,
+    // framed and unframed, at long sides odd and even, down to a few pixels.
+    Palette palette;
+    palette.background = Rgb{0.91f, 0.35f, 0.12f};
+    palette.background_end = Rgb{0.05f, 0.6f, 0.83f};
+    for (const Aspect aspect : {Aspect::Square, Aspect::Portrait, Aspect::Landscape}) {
+        for (const std::uint64_t long_side : {3u, 7u, 97u, 640u, 1501u}) {
+            for (const bool framed : {true, false}) {
+                const CanvasSize size = canvas_size(aspect, long_side);
+                const Rgb background = framed ? MAT_COLOR : palette.background;
+                Canvas banded(size.width, size.height, background);
+                const ContentRect rect = content_rect(banded, framed);
+                paint_content_gradient(banded, rect, palette);
+
+                Canvas whole(size.width, size.height, background);
+                const std::vector<std::vector<render::Point>> ring = {
+                    {{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x1, rect.y1}, {rect.x0, rect.y1}}};
+                render::fill_rings(whole, ring, render::BlendMode::Normal,
+                                   gradient_paint(whole.scale, rect.y0, rect.y1, palette.background,
+                                                  palette.background_end),
+                                   0.0f);
+                ASSERT_EQ(std::memcmp(banded.pixels.data(), whole.pixels.data(), whole.pixels.size() * sizeof(Rgb)),
+                          0)
+                    << size.width << "x" << size.height << (framed ? " framed" : " unframed");
+            }
+        }
+    }
 }
 
 TEST(Mat, BloomTakesNoLightFromTheMat) {

@@ -20,14 +20,29 @@ bool same_bits(const Rgb& a, const Rgb& b) {
 TEST(Canvas, StartsFilledWithCleanScratchAndShorterSideScale) {
     const Canvas canvas(1200, 1500, Rgb{0.1f, 0.2f, 0.3f});
     EXPECT_EQ(canvas.pixels.size(), 1200u * 1500u);
-    EXPECT_EQ(canvas.pixels.front(), (Rgb{0.1f, 0.2f, 0.3f}));
-    EXPECT_EQ(canvas.pixels.back(), (Rgb{0.1f, 0.2f, 0.3f}));
     EXPECT_EQ(canvas.coverage.size(), canvas.pixels.size());
-    EXPECT_EQ(std::count(canvas.coverage.begin(), canvas.coverage.end(), 0.0f),
-              static_cast<std::ptrdiff_t>(canvas.coverage.size()));
     EXPECT_TRUE(canvas.touched.empty());
     EXPECT_TRUE(canvas.accum.empty());
     EXPECT_EQ(canvas.scale, 1200.0);  // unit 0.5 is pixel 600, the left edge of column 600
+}
+
+TEST(Canvas, EveryPixelAndScratchEntryIsWrittenWhateverTheShape) {
+    // The rows are filled in blocks on the pool: single rows and columns,
+    // odd sizes and a canvas split into many blocks must all come out whole,
+    // with the background's exact bits (a negative zero included).
+    const Rgb background{-0.0f, 0.2f, 1.5f};
+    const std::uint64_t sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {3, 5}, {2047, 3}, {5, 4099}, {1201, 1501}};
+    for (const auto& [w, h] : sizes) {
+        const Canvas canvas(w, h, background);
+        ASSERT_EQ(canvas.pixels.size(), w * h);
+        ASSERT_EQ(canvas.coverage.size(), w * h);
+        EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(),
+                                [&](const Rgb& p) { return same_bits(p, background); }))
+            << w << "x" << h;
+        EXPECT_TRUE(std::all_of(canvas.coverage.begin(), canvas.coverage.end(),
+                                [](float c) { return std::bit_cast<std::uint32_t>(c) == 0; }))
+            << w << "x" << h;
+    }
 }
 
 struct BlendCase {

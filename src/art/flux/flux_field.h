@@ -20,13 +20,8 @@ inline constexpr double ENTROPY_BLUR = 1.2;
 // Weight of the printable share in the flow grid's value.
 inline constexpr double PRINTABLE_WEIGHT = 0.45;
 
-// A rectangle in units, x0 < x1 and y0 < y1.
-struct FieldBounds {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-};
+// The field's rectangle in units: the content rectangle inset on every side.
+using FieldBounds = ContentRect;
 
 struct FluxField {
     FieldBounds bounds;

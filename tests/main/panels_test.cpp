@@ -132,9 +132,24 @@ TEST_F(PanelsFixture, APaletteFromTheListRecolours) {
 TEST_F(PanelsFixture, ARepaintStartsOnlyAfterTheDebounce) {
     open_and_show();
     painter->hold();
-    click({"style", "Orbit"});
-    app.settings_changed_at = Clock::now() - 50ms;
-    frame();
+    // A change 50 ms ago has not waited long enough. The frame must run
+    // within the 40 ms left, which a loaded machine does not promise: a late
+    // frame says nothing, and the change is made again.
+    const char* styles[] = {"Orbit", "Flux"};
+    bool timely = false;
+    for (int attempt = 0; attempt < 50 && !timely; ++attempt) {
+        click({"style", styles[attempt % 2]});
+        const Clock::time_point start = Clock::now();
+        app.settings_changed_at = start - 50ms;
+        frame();
+        timely = Clock::now() - start < 40ms;
+        if (!timely && app.painting) {
+            painter->release();
+            ASSERT_TRUE(frames_until([&] { return !app.painting; }));
+            painter->hold();
+        }
+    }
+    ASSERT_TRUE(timely) << "no frame ran within 40 ms";
     EXPECT_FALSE(app.painting);
     EXPECT_TRUE(app.dirty);
     app.settings_changed_at = Clock::now() - 91ms;
@@ -162,9 +177,17 @@ TEST_F(PanelsFixture, ASettingsChangeWithoutAGenomeDoesNotKeepFramesComing) {
 }
 
 TEST_F(PanelsFixture, AToastIsDrawnUntilNineSecondsAndThenRemoved) {
-    app.toast = Toast{"Saved art.png", dir.path() / "art.png", Clock::now() - 9s + 200ms, false};
-    forget_requests();
-    frame();
+    // Shown 200 ms short of its end: the frame must run within those 200 ms,
+    // which a loaded machine does not promise; a late frame is run again.
+    bool timely = false;
+    for (int attempt = 0; attempt < 50 && !timely; ++attempt) {
+        const Clock::time_point start = Clock::now();
+        app.toast = Toast{"Saved art.png", dir.path() / "art.png", start - 9s + 200ms, false};
+        forget_requests();
+        frame();
+        timely = Clock::now() - start < 200ms;
+    }
+    ASSERT_TRUE(timely) << "no frame ran within 200 ms";
     ASSERT_TRUE(app.toast);
     {
         std::lock_guard lock(fake->mutex);
@@ -209,13 +232,20 @@ TEST_F(PanelsFixture, TheChooseButtonsOpenWhatTheDialogsPick) {
     EXPECT_EQ(fake->open_dialogs[0].start_folder, std::nullopt);
     EXPECT_EQ(app.source, tool);
 
-    // Dismissed: the analysis goes on untouched; the next dialog starts in
-    // the source's folder.
+    // Dismissed: the analysis goes on untouched (neither cancelled nor
+    // replaced; it may have finished meanwhile, its result taken by the
+    // frame); the next dialog starts in the source's folder.
+    ASSERT_TRUE(app.analysing);
     const std::uint64_t analysing = app.analysing->id;
+    const CancelFlag cancel = app.analysing->cancel;
     click({"Choose file\u2026"});
     ASSERT_EQ(fake->open_dialogs.size(), 2u);
     EXPECT_EQ(fake->open_dialogs[1].start_folder, dir.path() / "apps");
-    EXPECT_EQ(app.analysing->id, analysing);
+    EXPECT_EQ(app.source, tool);
+    EXPECT_FALSE(cancel->load());
+    if (app.analysing) {
+        EXPECT_EQ(app.analysing->id, analysing);
+    }
 
     fake->folder_answers = {dir.path() / "apps"};
     click({"Choose folder\u2026"});

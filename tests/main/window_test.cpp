@@ -164,15 +164,23 @@ std::optional<std::pair<int, int>> find_export_button(const Screen& screen, cons
 }
 
 // Scrolls the side panel down to the export button and waits until it is
-// enabled (the genome is there); gives its centre.
+// enabled (the genome is there); gives its centre. The panel still moves
+// while scroll steps wait to be handled or the facts card arrives above the
+// button, so the button counts only where two screenshots, taken apart
+// without scrolling in between, agree.
 std::optional<std::pair<int, int>> scroll_to_export_button(const VirtualDisplay& display, const Xdo& xdo,
                                                            const WindowGeometry& g) {
-    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    const auto button_now = [&]() -> std::optional<std::pair<int, int>> {
+        const std::optional<Screen> screen = display.screenshot();
+        return screen ? find_export_button(*screen, g) : std::nullopt;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < give_up) {
         xdo.scroll_down(g.x + 170, g.y + 500, 10);
         std::this_thread::sleep_for(300ms);
-        if (const std::optional<Screen> screen = display.screenshot()) {
-            if (std::optional<std::pair<int, int>> button = find_export_button(*screen, g)) return button;
+        if (const std::optional<std::pair<int, int>> button = button_now()) {
+            std::this_thread::sleep_for(500ms);
+            if (button_now() == button) return button;
         }
     }
     return std::nullopt;
@@ -184,15 +192,16 @@ TEST_F(WindowFixture, CopyPreviewPutsTheImageOnTheClipboard) {
     const std::vector<std::string> windows = xdo.find("binary to art", 20s);
     ASSERT_EQ(windows.size(), 1u) << program_stderr();
     const WindowGeometry g = xdo.geometry(windows[0]).value_or(WindowGeometry{});
-    const std::optional<std::pair<int, int>> button = scroll_to_export_button(display, xdo, g);
-    ASSERT_TRUE(button) << "no enabled export button; " << program_stderr();
     EXPECT_EQ(clipboard_owner(display.name()), 0u);
     // "Copy preview" is the small button right under the export button. It
     // is enabled only once the first preview has arrived, which on a busy
-    // machine can be after the export button is: click again until then.
+    // machine can be after the export button is: click again until then,
+    // finding the export button anew each time.
     unsigned long owner = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 90s;
          owner == 0 && std::chrono::steady_clock::now() < deadline;) {
+        const std::optional<std::pair<int, int>> button = scroll_to_export_button(display, xdo, g);
+        ASSERT_TRUE(button) << "no enabled export button; " << program_stderr();
         ASSERT_TRUE(xdo.click(g.x + 60, button->second + 40));
         for (int i = 0; i < 20 && owner == 0; ++i) {
             std::this_thread::sleep_for(100ms);

@@ -2,7 +2,6 @@
 // user's tools would read them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/platform/temp_dir.h"
 #include "support/png_decode.h"
 
 namespace quorbel {
@@ -19,13 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// One folder per process: CTest runs each test case as its own process, in
-// parallel, and they must not rewrite each other's inputs.
-fs::path scratch() {
-    const char* root = std::getenv("QUORBEL_TEST_TMP");
-    const fs::path dir = fs::path(root ? root : "/tmp") / ("render_tool-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
+// A fresh folder per process, removed at its end: CTest runs each test case
+// as its own process, in parallel, and they must not rewrite each other's
+// inputs, nor find what an earlier process of the same id left behind.
+const fs::path& scratch() {
+    static const testing::TempDir dir;
+    return dir.path();
 }
 
 // A text file (its automatic style is Strata) and a folder holding it.

@@ -163,25 +163,23 @@ std::optional<std::pair<int, int>> find_export_button(const Screen& screen, cons
     return std::nullopt;
 }
 
-// Scrolls the side panel down to the export button and waits until it is
-// enabled (the genome is there); gives its centre. The panel still moves
-// while scroll steps wait to be handled or the facts card arrives above the
-// button, so the button counts only where two screenshots, taken apart
-// without scrolling in between, agree.
+// Scrolls the side panel down to its end and waits until the export button
+// is enabled (the genome is there); gives its centre. The facts card arrives
+// with the genome above the button and lengthens the panel: scrolled before
+// that, the panel no longer shows its end, and "Copy preview" below the
+// export button is clipped out of reach. So the button counts only once
+// scrolling further leaves it where it was.
 std::optional<std::pair<int, int>> scroll_to_export_button(const VirtualDisplay& display, const Xdo& xdo,
                                                            const WindowGeometry& g) {
-    const auto button_now = [&]() -> std::optional<std::pair<int, int>> {
-        const std::optional<Screen> screen = display.screenshot();
-        return screen ? find_export_button(*screen, g) : std::nullopt;
-    };
+    std::pair<int, int> before{-1, -1};
     const auto give_up = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < give_up) {
         xdo.scroll_down(g.x + 170, g.y + 500, 10);
         std::this_thread::sleep_for(300ms);
-        if (const std::optional<std::pair<int, int>> button = button_now()) {
-            std::this_thread::sleep_for(500ms);
-            if (button_now() == button) return button;
-        }
+        const std::optional<Screen> screen = display.screenshot();
+        const std::optional<std::pair<int, int>> button = screen ? find_export_button(*screen, g) : std::nullopt;
+        if (button && *button == before) return button;
+        before = button.value_or(std::pair{-1, -1});
     }
     return std::nullopt;
 }
@@ -196,7 +194,7 @@ TEST_F(WindowFixture, CopyPreviewPutsTheImageOnTheClipboard) {
     // "Copy preview" is the small button right under the export button. It
     // is enabled only once the first preview has arrived, which on a busy
     // machine can be after the export button is: click again until then,
-    // finding the export button anew each time.
+    // the panel scrolled to its end and the button found anew each time.
     unsigned long owner = 0;
     for (const auto deadline = std::chrono::steady_clock::now() + 90s;
          owner == 0 && std::chrono::steady_clock::now() < deadline;) {

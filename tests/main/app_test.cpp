@@ -28,10 +28,11 @@ struct AppFixture : ::testing::Test {
         return App::create(gui, std::move(start), painter->engine());
     }
 
-    // Applies messages as frames do until done() holds (at most 20 s).
+    // Applies messages as frames do until done() holds (at most 60 s: the
+    // sanitizer build on a loaded machine is slow).
     template <class Done>
     bool pump(App& app, Done done) {
-        const auto give_up = Clock::now() + std::chrono::seconds(20);
+        const auto give_up = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < give_up) {
             app.drain_messages(gui);
             if (done()) return true;

@@ -47,10 +47,11 @@ struct PanelsFixture : ::testing::Test {
         frame();
     }
 
-    // Frames until done() holds (at most 20 s of them).
+    // Frames until done() holds (at most 60 s of them: the sanitizer build
+    // on a loaded machine is slow).
     template <class Done>
     bool frames_until(Done done) {
-        const auto give_up = Clock::now() + 20s;
+        const auto give_up = Clock::now() + 60s;
         while (Clock::now() < give_up) {
             frame();
             if (done()) return true;

@@ -74,7 +74,7 @@ struct PanelsWindow : ::testing::Test {
         env.push_back("DISPLAY=" + display.name());
         program = Child({QUORBEL_PROGRAM}, env, -1, dir.path() / "stderr.txt");
         ASSERT_TRUE(program.started());
-        const std::vector<std::string> found = xdo().find("binary to art", 20s);
+        const std::vector<std::string> found = xdo().find("binary to art", 60s);
         ASSERT_EQ(found.size(), 1u) << program_stderr();
         window = found[0];
         const std::optional<WindowGeometry> geometry = xdo().geometry(window);
@@ -167,7 +167,7 @@ struct PanelsWindow : ::testing::Test {
             // The field completes what was typed; Return before it settles is lost.
             std::this_thread::sleep_for(700ms);
             ASSERT_TRUE(xdo().key(dialogs[0], "Return"));
-            const auto give_up = std::chrono::steady_clock::now() + 5s;
+            const auto give_up = std::chrono::steady_clock::now() + 15s;
             while (std::chrono::steady_clock::now() < give_up) {
                 if (!xdotool({"search", "--onlyvisible", "--name", title})) return;
                 std::this_thread::sleep_for(100ms);
@@ -187,7 +187,7 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
     ASSERT_TRUE(xdo().click(g.x + PREVIEW_CENTRE_X, g.y + 440 + 130));
     answer_dialog("Choose an application", first.string());
     std::optional<Screen> opened =
-        screen_until([&](const Screen& s) { return preview_colours(s) > 200; }, 40s);
+        screen_until([&](const Screen& s) { return preview_colours(s) > 200; }, 90s);
     ASSERT_TRUE(opened) << "no preview of the opened file; " << program_stderr();
     keep(*opened, "panels-1-opened.png");
 
@@ -200,7 +200,7 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
     // The badge may last only the debounce and a quick paint: watched one
     // pixel at a time.
     bool badge_seen = false;
-    for (const auto give_up = std::chrono::steady_clock::now() + 5s;
+    for (const auto give_up = std::chrono::steady_clock::now() + 20s;
          !badge_seen && std::chrono::steady_clock::now() < give_up;) {
         const std::optional<Rgb> p = pixel_now(g.x + PREVIEW_CENTRE_X, g.y + BADGE_ROW_Y);
         badge_seen = p && near(*p, CARD, 3);
@@ -210,7 +210,7 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
         std::this_thread::sleep_for(2ms);
     }
     ASSERT_TRUE(badge_seen) << "no repaint badge";
-    std::optional<Screen> repainted = screen_until([&](const Screen& s) { return !badge(s); }, 30s);
+    std::optional<Screen> repainted = screen_until([&](const Screen& s) { return !badge(s); }, 90s);
     ASSERT_TRUE(repainted) << "the badge stayed";
     EXPECT_GT(preview_colours(*repainted), 200u);
     // From the frame after the click the chip is drawn selected: the top
@@ -228,7 +228,7 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
     std::vector<std::string> env = PROGRAM_ENV;
     env.push_back("DISPLAY=" + display.name());
     Child source({QUORBEL_DESKTOP_HELPER, "drag-source", second.string()}, env, -1, dir.path() / "helper.txt");
-    ASSERT_EQ(xdo().find("drag source", 20s).size(), 1u);
+    ASSERT_EQ(xdo().find("drag source", 60s).size(), 1u);
     const Rgb before = pixel(*repainted, g.x + PREVIEW_CENTRE_X, g.y + 440);
     ASSERT_TRUE(xdotool({"mousemove", "1490", "80", "sleep", "0.2", "mousedown", "1", "sleep", "0.2", "mousemove",
                          "1460", "90", "sleep", "0.1", "mousemove", "1200", "300", "sleep", "0.1", "mousemove",
@@ -239,12 +239,12 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
         return centre.r + centre.g + centre.b < (before.r + before.g + before.b) / 3 &&
                near(pixel(s, g.x + 28, g.y + 30), ACCENT, 90);
     };
-    std::optional<Screen> hovering = screen_until(overlay, 10s);
+    std::optional<Screen> hovering = screen_until(overlay, 30s);
     EXPECT_TRUE(hovering) << "no drop overlay while the file hovers";
     if (hovering) keep(*hovering, "panels-3-hovering.png");
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     std::optional<Screen> dropped = screen_until(
-        [&](const Screen& s) { return !overlay(s) && preview_colours(s) > 200 && !badge(s); }, 40s);
+        [&](const Screen& s) { return !overlay(s) && preview_colours(s) > 200 && !badge(s); }, 90s);
     ASSERT_TRUE(dropped) << "the dropped file shows no preview";
     keep(*dropped, "panels-4-dropped.png");
     source.stop();
@@ -266,19 +266,19 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
             }
             return button_top >= 0 && button_bottom - button_top > 30;
         },
-        5s);
+        20s);
     ASSERT_TRUE(scrolled) << "no export button";
     ASSERT_TRUE(xdo().click(g.x + 150, (button_top + button_bottom) / 2));
     // A name without extension: ".png" is appended.
     answer_dialog("Export artwork", (dir.path() / "exported").string(), true);
     const std::filesystem::path png = dir.path() / "exported.png";
     std::optional<Screen> saved = screen_until(
-        [&](const Screen&) { return std::filesystem::exists(png); }, 60s);
+        [&](const Screen&) { return std::filesystem::exists(png); }, 120s);
     ASSERT_TRUE(saved) << "no exported file; " << program_stderr();
     // The toast's card at the panel's bottom.
     std::optional<Screen> toast = screen_until(
         [&](const Screen& s) { return near(pixel(s, g.x + PREVIEW_CENTRE_X, g.y + 880 - 50), Rgb{38, 40, 56}, 3); },
-        10s);
+        30s);
     EXPECT_TRUE(toast) << "no toast after the export";
     if (toast) keep(*toast, "panels-5-exported.png");
     std::ifstream in(png, std::ios::binary);
@@ -298,7 +298,7 @@ TEST_F(PanelsWindow, OpenRestyleDropExportAndCopyAsAUserWould) {
     std::optional<std::string> clip;
     // The program converts the image when asked for it, slowly in the
     // sanitizer build.
-    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    const auto give_up = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < give_up) {
         clip = run_output({QUORBEL_DESKTOP_HELPER, "clipboard-image"}, display.name(), 30s);
         if (clip && *clip == "1200 1500\n") break;

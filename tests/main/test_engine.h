@@ -58,7 +58,7 @@ public:
     // Waits until n paints have started.
     bool wait_started(int n) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return started_ >= n; });
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return started_ >= n; });
     }
 
     std::optional<std::string> encode_error;

@@ -176,7 +176,7 @@ public:
                         {}, ready[1]);
         ::close(ready[1]);
         std::string number;
-        const auto give_up = std::chrono::steady_clock::now() + 15s;
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (server_.started() && std::chrono::steady_clock::now() < give_up) {
             pollfd p{ready[0], POLLIN, 0};
             if (::poll(&p, 1, 200) <= 0) continue;

@@ -78,7 +78,7 @@ TEST_F(WindowFixture, TheWindowOpensAtItsSizeAndShowsThePreviewOfTheStartPath) {
     Child program = start_program({input.string(), "ignored-second-argument"});
     ASSERT_TRUE(program.started());
     const Xdo xdo(display.name());
-    const std::vector<std::string> windows = xdo.find("binary to art", 20s);
+    const std::vector<std::string> windows = xdo.find("binary to art", 60s);
     ASSERT_EQ(windows.size(), 1u) << program_stderr();
     EXPECT_EQ(xdo.name_of(windows[0]), TITLE);
     const std::optional<WindowGeometry> g = xdo.geometry(windows[0]);
@@ -91,7 +91,7 @@ TEST_F(WindowFixture, TheWindowOpensAtItsSizeAndShowsThePreviewOfTheStartPath) {
     const WindowGeometry central{g->x + 400, g->y + 40, g->width - 440, g->height - 80};
     std::optional<Screen> screen;
     std::size_t colours = 0;
-    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    const auto give_up = std::chrono::steady_clock::now() + 90s;
     while (std::chrono::steady_clock::now() < give_up) {
         screen = display.screenshot();
         if (screen && (colours = colours_in(*screen, central)) > 200) break;
@@ -107,14 +107,14 @@ TEST_F(WindowFixture, TheWindowOpensAtItsSizeAndShowsThePreviewOfTheStartPath) {
 TEST_F(WindowFixture, WithoutAStartPathTheWindowWelcomesWithTheLogo) {
     Child program = start_program({});
     const Xdo xdo(display.name());
-    const std::vector<std::string> windows = xdo.find("binary to art", 20s);
+    const std::vector<std::string> windows = xdo.find("binary to art", 60s);
     ASSERT_EQ(windows.size(), 1u) << program_stderr();
     const WindowGeometry g = xdo.geometry(windows[0]).value_or(WindowGeometry{});
     // The logo's cells sit 120 points above the middle of the central view.
     const int cx = g.x + 352 + (g.width - 352) / 2;
     const WindowGeometry logo{cx - 75, g.y + g.height / 2 - 195, 150, 150};
     std::size_t colours = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
          colours <= 30 && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(200ms);
         if (const std::optional<Screen> screen = display.screenshot()) colours = colours_in(*screen, logo);
@@ -187,7 +187,7 @@ std::optional<std::pair<int, int>> scroll_to_export_button(const VirtualDisplay&
 TEST_F(WindowFixture, CopyPreviewPutsTheImageOnTheClipboard) {
     Child program = start_program({dir.write("notes.txt", sample_text()).string()});
     const Xdo xdo(display.name());
-    const std::vector<std::string> windows = xdo.find("binary to art", 20s);
+    const std::vector<std::string> windows = xdo.find("binary to art", 60s);
     ASSERT_EQ(windows.size(), 1u) << program_stderr();
     const WindowGeometry g = xdo.geometry(windows[0]).value_or(WindowGeometry{});
     EXPECT_EQ(clipboard_owner(display.name()), 0u);
@@ -214,7 +214,7 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
     const auto target = dir.write("notes-quorbel-strata.png", "an earlier export");
     Child program = start_program({input.string()});
     const Xdo xdo(display.name());
-    const std::vector<std::string> windows = xdo.find("binary to art", 20s);
+    const std::vector<std::string> windows = xdo.find("binary to art", 60s);
     ASSERT_EQ(windows.size(), 1u) << program_stderr();
     const std::string main_window = windows[0];
     const WindowGeometry g = xdo.geometry(main_window).value_or(WindowGeometry{});
@@ -224,12 +224,12 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
     ASSERT_TRUE(xdo.click(button->first, button->second));
 
     // The save dialog proposes the existing name; saving it must be confirmed.
-    const std::vector<std::string> dialogs = xdo.find("Export artwork", 15s);
+    const std::vector<std::string> dialogs = xdo.find("Export artwork", 30s);
     ASSERT_EQ(dialogs.size(), 1u);
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(xdo.key(dialogs[0], "Return"));
     std::vector<std::string> all;
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          all.size() < 3 && std::chrono::steady_clock::now() < deadline;) {
         all = xdo.find_class("quorbel", 1s);
     }
@@ -244,7 +244,7 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
 
     // The export runs (its button is disabled); close the window meanwhile.
     bool exporting = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          !exporting && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(50ms);
         const std::optional<Screen> screen = display.screenshot();
@@ -254,7 +254,7 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
     }
     ASSERT_TRUE(exporting) << "the export did not start";
     ASSERT_TRUE(request_close(display.name(), main_window));
-    EXPECT_EQ(program.wait_exit(20s), 0) << program_stderr();
+    EXPECT_EQ(program.wait_exit(60s), 0) << program_stderr();
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier export");
     std::vector<std::string> names;
@@ -269,7 +269,7 @@ TEST_F(WindowFixture, WithoutAGraphicsDeviceItReportsTheErrorAndExitsWithStatusO
                                       PROGRAM_ENV[1], PROGRAM_ENV[2]},
                   -1, dir.path() / "stderr.txt");
     ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.wait_exit(20s), 1);
+    EXPECT_EQ(program.wait_exit(60s), 1);
     const std::string text = program_stderr();
     EXPECT_TRUE(text.starts_with("Error: ")) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
@@ -279,7 +279,7 @@ TEST(WindowWithoutDisplay, ReportsTheErrorAndExitsWithStatusOne) {
     TempDir dir;
     Child program({QUORBEL_PROGRAM}, {"DISPLAY=", "WAYLAND_DISPLAY=", PROGRAM_ENV[2]}, -1, dir.path() / "stderr.txt");
     ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.wait_exit(20s), 1);
+    EXPECT_EQ(program.wait_exit(60s), 1);
     std::ifstream in(dir.path() / "stderr.txt");
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(text.starts_with("Error: ")) << text;

@@ -144,9 +144,10 @@ TEST_F(PanelsFixture, ARepaintStartsOnlyAfterTheDebounce) {
         app.settings_changed_at = start - 50ms;
         frame();
         timely = Clock::now() - start < 40ms;
-        if (!timely && app.painting) {
+        if (!timely) {
+            // Back to rest before the next try: the late change painted.
             painter->release();
-            ASSERT_TRUE(frames_until([&] { return !app.painting; }));
+            ASSERT_TRUE(frames_until([&] { return !app.painting && !app.dirty; }));
             painter->hold();
         }
     }

@@ -33,22 +33,6 @@ AxisRange around(std::int64_t centre, std::int64_t reach, std::uint64_t count) {
 // The distance from v to the interval lo..hi (0 inside it).
 double outside(double v, double lo, double hi) { return std::max({0.0, lo - v, v - hi}); }
 
-// The answer only asks whether any disc of the window blocks, so the discs
-// of a box of centres (held exactly as the disc test reads them) that lies
-// farther than the largest clearance are skipped; the margin covers the
-// rounding.
-bool beyond(double x0, double y0, double x1, double y1, double x, double y, double clearance) {
-    const double farthest = clearance + 1e-6;
-    const double dx = outside(x, x0, x1);
-    const double dy = outside(y, y0, y1);
-    return dx * dx + dy * dy > farthest * farthest;
-}
-
-bool too_far(const BucketExtent& e, double x, double y, double h, double separation) {
-    const double r = e.widest;
-    return beyond(e.x0, e.y0, e.x1, e.y1, x, y, std::max(0.3 * std::min(r, h), separation) + (h + r));
-}
-
 }  // namespace
 
 CollisionGrid new_collision_grid(const FieldBounds& bounds) {
@@ -58,7 +42,6 @@ CollisionGrid new_collision_grid(const FieldBounds& bounds) {
     grid.cols = saturating_cast<std::uint64_t>(std::ceil((bounds.x1 - bounds.x0) / COLLISION_CELL)) + 1;
     grid.rows = saturating_cast<std::uint64_t>(std::ceil((bounds.y1 - bounds.y0) / COLLISION_CELL)) + 1;
     grid.buckets.resize(grid.cols * grid.rows);
-    grid.runs.resize(grid.cols * grid.rows);
     grid.extents.resize(grid.cols * grid.rows);
     return grid;
 }
@@ -79,20 +62,24 @@ bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, 
             const auto index = static_cast<std::uint64_t>(row) * grid.cols + static_cast<std::uint64_t>(col);
             const std::vector<CollisionDisc>& discs = grid.buckets[index];
             if (discs.empty()) continue;
-            if (finite && too_far(grid.extents[index], x, y, h, separation)) continue;
-            std::uint32_t begin = 0;
-            for (const DiscRun& run : grid.runs[index]) {
-                const std::uint32_t first = begin;
-                begin = run.end;
-                const double r = run.r;
+            // The answer only asks whether any disc of the window blocks, so a
+            // bucket whose discs all lie too far away for even its widest one
+            // to block is skipped. The box holds the centres exactly as the
+            // test below reads them, and the margin covers the rounding.
+            if (finite) {
+                const BucketExtent& e = grid.extents[index];
+                const double r = e.widest;
+                const double farthest = std::max(0.3 * std::min(r, h), separation) + (h + r) + 1e-6;
+                const double dx = outside(x, e.x0, e.x1);
+                const double dy = outside(y, e.y0, e.y1);
+                if (dx * dx + dy * dy > farthest * farthest) continue;
+            }
+            for (const CollisionDisc& d : discs) {
+                const auto r = static_cast<double>(d.r);
                 const double clearance = std::max(0.3 * std::min(r, h), separation) + (h + r);
-                if (finite && beyond(run.x0, run.y0, run.x1, run.y1, x, y, clearance)) continue;
-                for (std::uint32_t i = first; i < run.end; ++i) {
-                    const CollisionDisc& d = discs[i];
-                    const double ex = x - static_cast<double>(d.x);
-                    const double ey = y - static_cast<double>(d.y);
-                    if (clearance * clearance > ex * ex + ey * ey) return true;
-                }
+                const double ex = x - static_cast<double>(d.x);
+                const double ey = y - static_cast<double>(d.y);
+                if (clearance * clearance > ex * ex + ey * ey) return true;
             }
         }
     }
@@ -101,38 +88,27 @@ bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, 
 
 void insert_strand(CollisionGrid& grid, std::span<const render::Point> points, double width) {
     const auto r = static_cast<float>(0.5 * width);
-    std::uint64_t previous = grid.buckets.size();  // the bucket of the disc recorded last, none yet
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i % 2 != 0 && i + 1 != points.size()) continue;
         const render::Point& p = points[i];
         const BucketIndex at = bucket_of(grid, p.x, p.y);
         if (at.col < 0 || at.row < 0 || static_cast<std::uint64_t>(at.col) >= grid.cols ||
             static_cast<std::uint64_t>(at.row) >= grid.rows) {
-            previous = grid.buckets.size();
             continue;
         }
         const auto index = static_cast<std::uint64_t>(at.row) * grid.cols + static_cast<std::uint64_t>(at.col);
         std::vector<CollisionDisc>& discs = grid.buckets[index];
         const CollisionDisc d{static_cast<float>(p.x), static_cast<float>(p.y), r};
-        discs.push_back(d);
         const auto dx = static_cast<double>(d.x);
         const auto dy = static_cast<double>(d.y);
-        const auto end = static_cast<std::uint32_t>(discs.size());
         BucketExtent& e = grid.extents[index];
-        std::vector<DiscRun>& runs = grid.runs[index];
-        if (discs.size() == 1) {
+        if (discs.empty()) {
             e = {dx, dy, dx, dy, static_cast<double>(r)};
         } else {
             e = {std::min(e.x0, dx), std::min(e.y0, dy), std::max(e.x1, dx), std::max(e.y1, dy),
                  std::max(e.widest, static_cast<double>(r))};
         }
-        if (index == previous) {
-            DiscRun& run = runs.back();
-            run = {std::min(run.x0, dx), std::min(run.y0, dy), std::max(run.x1, dx), std::max(run.y1, dy), run.r, end};
-        } else {
-            runs.push_back({dx, dy, dx, dy, static_cast<double>(r), end});
-        }
-        previous = index;
+        discs.push_back(d);
     }
 }
 

@@ -20,7 +20,8 @@ struct CollisionDisc {
     float r = 0;
 };
 
-// What a bucket's discs span: the box of their centres and the largest r.
+// What a bucket's discs span: the box of their centres and the largest r,
+// so that a query can tell that none of them comes near it.
 struct BucketExtent {
     double x0 = 0;
     double y0 = 0;
@@ -29,27 +30,14 @@ struct BucketExtent {
     double widest = 0;
 };
 
-// Consecutive discs of one strand in one bucket, with the box of their
-// centres. Boxes of buckets and runs let a query tell that none of their
-// discs comes near it.
-struct DiscRun {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-    double r = 0;
-    std::uint32_t end = 0;  // one past its last disc; it starts where the run before it ends
-};
-
 struct CollisionGrid {
     std::vector<std::vector<CollisionDisc>> buckets;  // cols x rows, index row x cols + col
-    std::vector<std::vector<DiscRun>> runs;           // per bucket, covering its discs in order
-    std::vector<BucketExtent> extents;                // per bucket; meaningful once it holds a disc
     double cell = COLLISION_CELL;
     double origin_x = 0;
     double origin_y = 0;
     std::uint64_t cols = 0;  // ceil(field width / cell) + 1
     std::uint64_t rows = 0;  // ceil(field height / cell) + 1
+    std::vector<BucketExtent> extents;  // per bucket; meaningful once it holds a disc
 };
 
 struct BucketIndex {

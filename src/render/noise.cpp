@@ -36,24 +36,37 @@ double fade(double t) { return ((6.0 * t - 15.0) * t + 10.0) * (t * t * t); }
 
 }  // namespace
 
-double gradient_noise(double x, double y, std::uint64_t seed) {
+double gradient_noise(double x, double y, std::uint64_t seed) { return NoiseWalk(seed)(x, y); }
+
+double NoiseWalk::operator()(double x, double y) {
     const double flx = std::floor(x);
     const double fly = std::floor(y);
-    const auto hx0 = static_cast<std::uint64_t>(saturating_cast<std::int64_t>(flx)) * G;
-    const auto hy0 = static_cast<std::uint64_t>(saturating_cast<std::int64_t>(fly)) * C2;
-    const std::uint64_t hx1 = hx0 + G;
-    const std::uint64_t hy1 = hy0 + C2;
+    const std::int64_t ix = saturating_cast<std::int64_t>(flx);
+    const std::int64_t iy = saturating_cast<std::int64_t>(fly);
+    if (!have_cell_ || ix != ix_ || iy != iy_) enter_cell(ix, iy);
     const double fx = x - flx;
     const double fy = y - fly;
-    const Gradient& g00 = corner(seed, hx0, hy0);
-    const Gradient& g10 = corner(seed, hx1, hy0);
-    const Gradient& g01 = corner(seed, hx0, hy1);
-    const Gradient& g11 = corner(seed, hx1, hy1);
-    const double d00 = g00.x * fx + g00.y * fy;
-    const double d10 = g10.x * (fx - 1.0) + g10.y * fy;
-    const double d01 = g01.x * fx + g01.y * (fy - 1.0);
-    const double d11 = g11.x * (fx - 1.0) + g11.y * (fy - 1.0);
+    const double d00 = g00x_ * fx + g00y_ * fy;
+    const double d10 = g10x_ * (fx - 1.0) + g10y_ * fy;
+    const double d01 = g01x_ * fx + g01y_ * (fy - 1.0);
+    const double d11 = g11x_ * (fx - 1.0) + g11y_ * (fy - 1.0);
     return detail::noise_blend(d00, d10, d01, d11, fade(fx), fade(fy));
+}
+
+void NoiseWalk::enter_cell(std::int64_t ix, std::int64_t iy) {
+    const auto hx0 = static_cast<std::uint64_t>(ix) * G;
+    const auto hy0 = static_cast<std::uint64_t>(iy) * C2;
+    const std::uint64_t hx1 = hx0 + G;
+    const std::uint64_t hy1 = hy0 + C2;
+    const Gradient& g00 = corner(seed_, hx0, hy0);
+    const Gradient& g10 = corner(seed_, hx1, hy0);
+    const Gradient& g01 = corner(seed_, hx0, hy1);
+    const Gradient& g11 = corner(seed_, hx1, hy1);
+    g00x_ = g00.x, g00y_ = g00.y, g10x_ = g10.x, g10y_ = g10.y;
+    g01x_ = g01.x, g01y_ = g01.y, g11x_ = g11.x, g11y_ = g11.y;
+    ix_ = ix;
+    iy_ = iy;
+    have_cell_ = true;
 }
 
 NoiseColumn noise_column(double x) {

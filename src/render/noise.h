@@ -67,4 +67,25 @@ private:
     double p00_ = 0, p10_ = 0, p01_ = 0, p11_ = 0;
 };
 
+// gradient_noise of one seed at a run of nearby points, as a streamline
+// samples it: the corner gradients of a cell are kept until a point falls
+// in another cell. Gives exactly gradient_noise(x, y, seed).
+class NoiseWalk {
+public:
+    explicit NoiseWalk(std::uint64_t seed) : seed_(seed) {}
+
+    double operator()(double x, double y);
+
+private:
+    void enter_cell(std::int64_t ix, std::int64_t iy);
+
+    std::uint64_t seed_;
+    std::int64_t ix_ = 0;
+    std::int64_t iy_ = 0;
+    bool have_cell_ = false;
+    // The x and y components of the gradients at the corners (ix, iy),
+    // (ix+1, iy), (ix, iy+1), (ix+1, iy+1).
+    double g00x_ = 0, g00y_ = 0, g10x_ = 0, g10y_ = 0, g01x_ = 0, g01y_ = 0, g11x_ = 0, g11y_ = 0;
+};
+
 }  // namespace quorbel::render

@@ -109,7 +109,7 @@ void box_rows(const Grid& in, Grid& out, std::int64_t k, float w) {
 // them per task, so the grid is walked row by row; each column's sums are
 // formed exactly as on its own.
 void box_columns(const Grid& in, Grid& out, std::int64_t k, float w) {
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, in.w, 256),
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, in.w, 32),
                       [&](const tbb::blocked_range<std::uint64_t>& cols) {
         const std::uint64_t c0 = cols.begin();
         const std::uint64_t n = cols.end() - c0;

@@ -55,6 +55,22 @@ TEST(GradientNoise, RowEvaluatorMatchesTheFreeFunctionBitForBit) {
     }
 }
 
+TEST(GradientNoise, WalkKeepingItsCellMatchesAFreshEvaluationBitForBit) {
+    // A wandering path with short and long steps, crossing cells in x, in y
+    // and in both, through negative coordinates and back to earlier cells.
+    NoiseWalk walk(7);
+    std::uint64_t h = 3;
+    double x = -2.3, y = 1.1;
+    for (int i = 0; i < 4000; ++i) {
+        h = splitmix64(h);
+        const double step = (i % 97 == 0) ? 3.0 : 0.05;
+        x += step * (static_cast<double>(h >> 11) * 0x1.0p-53 - 0.45);
+        y += step * (static_cast<double>((h >> 3) & 0xFFFF) / 65536.0 - 0.55);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(walk(x, y)), std::bit_cast<std::uint64_t>(NoiseWalk(7)(x, y)))
+            << x << "," << y;
+    }
+}
+
 TEST(Bloom, GridSizesFollowTheRadius) {
     EXPECT_EQ(detail::bloom_cell(0.0), 1u);
     EXPECT_EQ(detail::bloom_cell(11.9), 1u);

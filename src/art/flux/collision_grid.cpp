@@ -42,7 +42,7 @@ CollisionGrid new_collision_grid(const FieldBounds& bounds) {
     grid.cols = saturating_cast<std::uint64_t>(std::ceil((bounds.x1 - bounds.x0) / COLLISION_CELL)) + 1;
     grid.rows = saturating_cast<std::uint64_t>(std::ceil((bounds.y1 - bounds.y0) / COLLISION_CELL)) + 1;
     grid.buckets.resize(grid.cols * grid.rows);
-    grid.widest.assign(grid.cols * grid.rows, 0.0);
+    grid.extents.resize(grid.cols * grid.rows);
     return grid;
 }
 
@@ -58,21 +58,20 @@ bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, 
     const AxisRange cols = around(at.col, reach, grid.cols);
     const bool finite = std::isfinite(x) && std::isfinite(y);
     for (std::int64_t row = rows.lo; row <= rows.hi; ++row) {
-        const double y0 = grid.origin_y + static_cast<double>(row) * grid.cell;
-        const double dy = outside(y, y0, y0 + grid.cell);
         for (std::int64_t col = cols.lo; col <= cols.hi; ++col) {
             const auto index = static_cast<std::uint64_t>(row) * grid.cols + static_cast<std::uint64_t>(col);
             const std::vector<CollisionDisc>& discs = grid.buckets[index];
             if (discs.empty()) continue;
             // The answer only asks whether any disc of the window blocks, so a
-            // bucket too far away for even its widest disc to block is
-            // skipped. The margin covers the discs' rounding to f32 and the
-            // rounding of the bucket's bounds.
+            // bucket whose discs all lie too far away for even its widest one
+            // to block is skipped. The box holds the centres exactly as the
+            // test below reads them, and the margin covers the rounding.
             if (finite) {
-                const double r = grid.widest[index];
+                const BucketExtent& e = grid.extents[index];
+                const double r = e.widest;
                 const double farthest = std::max(0.3 * std::min(r, h), separation) + (h + r) + 1e-6;
-                const double x0 = grid.origin_x + static_cast<double>(col) * grid.cell;
-                const double dx = outside(x, x0, x0 + grid.cell);
+                const double dx = outside(x, e.x0, e.x1);
+                const double dy = outside(y, e.y0, e.y1);
                 if (dx * dx + dy * dy > farthest * farthest) continue;
             }
             for (const CollisionDisc& d : discs) {
@@ -98,8 +97,18 @@ void insert_strand(CollisionGrid& grid, std::span<const render::Point> points, d
             continue;
         }
         const auto index = static_cast<std::uint64_t>(at.row) * grid.cols + static_cast<std::uint64_t>(at.col);
-        grid.buckets[index].push_back({static_cast<float>(p.x), static_cast<float>(p.y), r});
-        grid.widest[index] = std::max(grid.widest[index], static_cast<double>(r));
+        std::vector<CollisionDisc>& discs = grid.buckets[index];
+        const CollisionDisc d{static_cast<float>(p.x), static_cast<float>(p.y), r};
+        const auto dx = static_cast<double>(d.x);
+        const auto dy = static_cast<double>(d.y);
+        BucketExtent& e = grid.extents[index];
+        if (discs.empty()) {
+            e = {dx, dy, dx, dy, static_cast<double>(r)};
+        } else {
+            e = {std::min(e.x0, dx), std::min(e.y0, dy), std::max(e.x1, dx), std::max(e.y1, dy),
+                 std::max(e.widest, static_cast<double>(r))};
+        }
+        discs.push_back(d);
     }
 }
 

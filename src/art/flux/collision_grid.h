@@ -20,6 +20,16 @@ struct CollisionDisc {
     float r = 0;
 };
 
+// What a bucket's discs span: the box of their centres and the largest r,
+// so that a query can tell that none of them comes near it.
+struct BucketExtent {
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    double widest = 0;
+};
+
 struct CollisionGrid {
     std::vector<std::vector<CollisionDisc>> buckets;  // cols x rows, index row x cols + col
     double cell = COLLISION_CELL;
@@ -27,8 +37,7 @@ struct CollisionGrid {
     double origin_y = 0;
     std::uint64_t cols = 0;  // ceil(field width / cell) + 1
     std::uint64_t rows = 0;  // ceil(field height / cell) + 1
-    // Per bucket, the largest r recorded in it: how far its discs can block.
-    std::vector<double> widest;
+    std::vector<BucketExtent> extents;  // per bucket; meaningful once it holds a disc
 };
 
 struct BucketIndex {

@@ -17,16 +17,16 @@ constexpr double SEARCH_MARGIN = 0.03;
 constexpr double TURN_FACTOR = 1.4;
 
 // Grows one direction (s = +1 along the flow, -1 against it) into `out`.
-void grow(const FluxField& field, render::Point seed, double s, const StepRule& rule, double h,
+void grow(const FluxField& field, FlowWalk& flow, render::Point seed, double s, const StepRule& rule, double h,
           double separation, std::int64_t reach, const CollisionGrid& grid, std::vector<render::Point>& out) {
     const FieldBounds& b = field.bounds;
     render::Point p = seed;
     double previous = 0.0;
     bool has_previous = false;
     for (std::uint64_t i = 0; i < rule.max_steps; ++i) {
-        const double a1 = flow_angle(field, p.x, p.y);
+        const double a1 = flow(p.x, p.y);
         const double half = (rule.step * 0.5) * s;
-        const double a = flow_angle(field, p.x + std::cos(a1) * half, p.y + std::sin(a1) * half);
+        const double a = flow(p.x + std::cos(a1) * half, p.y + std::sin(a1) * half);
         if (has_previous && turn_between(previous, a) > rule.turn_limit) return;
         const double move = s * rule.step;
         const render::Point next{p.x + std::cos(a) * move, p.y + std::sin(a) * move};
@@ -64,8 +64,9 @@ std::optional<std::vector<render::Point>> trace_streamline(const FluxField& fiel
     const StepRule rule = step_rule(width, max_length);
     std::vector<render::Point> forward;
     std::vector<render::Point> backward;
-    grow(field, {x, y}, 1.0, rule, h, separation, reach, grid, forward);
-    grow(field, {x, y}, -1.0, rule, h, separation, reach, grid, backward);
+    FlowWalk flow(field);
+    grow(field, flow, {x, y}, 1.0, rule, h, separation, reach, grid, forward);
+    grow(field, flow, {x, y}, -1.0, rule, h, separation, reach, grid, backward);
     const std::uint64_t count = backward.size() + 1 + forward.size();
     if (rule.step * static_cast<double>(count) < std::max(5.0 * width, 0.026)) return std::nullopt;
     std::vector<render::Point> strand;

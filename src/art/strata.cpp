@@ -9,7 +9,7 @@
 #include "art/strata_labels.h"
 #include "art/strata_ridge.h"
 #include "art/strata_rows.h"
-#include "art/strata_spectrum.h"
+#include "art/strata_profile.h"
 
 namespace quorbel::art {
 
@@ -17,7 +17,7 @@ namespace {
 
 // Every ridge's line and polygon, in row order, before any is drawn.
 std::vector<Ridge> make_ridges(const render::Canvas& canvas, const StyleContext& ctx,
-                               const std::vector<StrataRow>& rows, const std::vector<Spectrum>& spectra,
+                               const std::vector<StrataRow>& rows, const std::vector<ByteProfile>& profiles,
                                const RidgeFrame& frame, const RidgeLook& look) {
     const Palette& palette = ctx.palette;
     std::vector<Ridge> ridges;
@@ -36,7 +36,7 @@ std::vector<Ridge> make_ridges(const render::Canvas& canvas, const StyleContext&
         }
         std::vector<render::Point> line;
         line.reserve(RIDGE_POINTS);
-        ridge_polyline(spectra[i], row.y, frame, line);
+        ridge_polyline(profiles[i], row.y, frame, line);
         ridges.push_back(make_ridge(std::move(line), row.y, look, canvas, fill, line_rgb));
     }
     return ridges;
@@ -54,13 +54,13 @@ void paint_strata_in_bands(render::Canvas& canvas, const StyleContext& ctx, std:
     if (rows.empty()) return;
     const double step = lay_out_rows(rows, rect);
 
-    std::vector<Spectrum> spectra;
-    spectra.reserve(rows.size());
-    for (const StrataRow& row : rows) spectra.push_back(slice_spectrum(genome, row.start, row.end));
+    std::vector<ByteProfile> profiles;
+    profiles.reserve(rows.size());
+    for (const StrataRow& row : rows) profiles.push_back(slice_spectrum(genome, row.start, row.end));
 
     const double width = rect.x1 - rect.x0;
     const RidgeFrame frame{rect.x0 + 0.13 * width, rect.x1 - 0.13 * width,
-                           ridge_amplitude(spectra, genome.entropy_spread, step), step};
+                           ridge_amplitude(profiles, genome.entropy_spread, step), step};
     const RidgeLook look{
         gradient_paint(canvas.scale, rect.y0, rect.y1, palette.background, palette.background_end),
         palette.dark ? 0.42f : 0.30f,
@@ -77,7 +77,7 @@ void paint_strata_in_bands(render::Canvas& canvas, const StyleContext& ctx, std:
     // Back to front, each ridge hiding what lies behind it. The cancel flag
     // and the progress are taken before every 16th row, and the rows between
     // two such points are drawn band by band on the pool.
-    const std::vector<Ridge> ridges = make_ridges(canvas, ctx, rows, spectra, frame, look);
+    const std::vector<Ridge> ridges = make_ridges(canvas, ctx, rows, profiles, frame, look);
     constexpr std::uint64_t GROUP = 16;
     for (std::uint64_t first = 0; first < ridges.size(); first += GROUP) {
         if (ctx.cancelled()) return;

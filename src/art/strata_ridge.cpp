@@ -24,13 +24,13 @@ double catmull_rom(double p0, double p1, double p2, double p3, double t) {
 
 }  // namespace
 
-void ridge_polyline(const Spectrum& spectrum, double y, const RidgeFrame& frame,
+void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame,
                     std::vector<Point>& line) {
     const double span = frame.right - frame.left;
     const double ceiling = 14.0 * frame.step;
     std::array<Point, 256> profile;
     for (std::size_t j = 0; j < 256; ++j) {
-        const double lift = frame.amp * spectrum[j];
+        const double lift = frame.amp * bins[j];
         // A crest taller than 14 steps is clipped flat; so is one whose
         // height is not a number.
         const double height = std::isnan(lift) ? ceiling : std::min(lift, ceiling);

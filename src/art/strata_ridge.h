@@ -1,11 +1,11 @@
 #pragma once
-// One Strata ridge: the spectrum's profile as a smooth line over the row's
+// One Strata ridge: the byte profile as a smooth line over the row's
 // baseline, painted as an occluder that hides the rows behind it, a colour
 // fading down from the crest, and the ridge line itself.
 #include <vector>
 
 #include "art/gradient_paint.h"
-#include "art/strata_spectrum.h"
+#include "art/strata_profile.h"
 #include "render/canvas.h"
 #include "render/edge.h"
 #include "render/point.h"
@@ -21,12 +21,12 @@ inline constexpr std::size_t RIDGE_POINTS = 768;
 struct RidgeFrame {
     double left = 0.0;   // x of the first profile bin's edge, units
     double right = 0.0;  // x of the last profile bin's edge, units
-    double amp = 0.0;    // spectrum value to height in units
+    double amp = 0.0;    // profile value to height in units
     double step = 0.0;   // baseline spacing; a crest is clipped at 14 steps
 };
 
-// Replaces `line` with the ridge line of `spectrum` over the baseline y.
-void ridge_polyline(const Spectrum& spectrum, double y, const RidgeFrame& frame,
+// Replaces `line` with the ridge line of the profile `bins` over the baseline y.
+void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame,
                     std::vector<render::Point>& line);
 
 // What every ridge of one picture shares.

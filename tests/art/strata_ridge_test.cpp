@@ -39,9 +39,9 @@ TEST(StrataPaints, RidgeFadesSquaredFromCrestToBaseline) {
 
 const RidgeFrame FRAME{0.2, 0.8, 0.5, 0.01};
 
-TEST(StrataRidge, FlatSpectrumLiesOnTheBaseline) {
+TEST(StrataRidge, FlatProfileLiesOnTheBaseline) {
     std::vector<Point> line;
-    ridge_polyline(Spectrum{}, 0.7, FRAME, line);
+    ridge_polyline(ByteProfile{}, 0.7, FRAME, line);
     ASSERT_EQ(line.size(), RIDGE_POINTS);
     EXPECT_DOUBLE_EQ(line.front().x, 0.2 - 0.04 * 0.6);
     EXPECT_DOUBLE_EQ(line.back().x, 0.8 + 0.04 * 0.6);
@@ -50,7 +50,7 @@ TEST(StrataRidge, FlatSpectrumLiesOnTheBaseline) {
 }
 
 TEST(StrataRidge, SplinePassesThroughTheProfilePoints) {
-    Spectrum s{};
+    ByteProfile s{};
     for (std::size_t j = 0; j < 256; ++j) s[j] = 0.01 * std::sin(static_cast<double>(j) * 0.1) + 0.01;
     std::vector<Point> line;
     ridge_polyline(s, 0.7, FRAME, line);
@@ -64,7 +64,7 @@ TEST(StrataRidge, SplinePassesThroughTheProfilePoints) {
 }
 
 TEST(StrataRidge, CrestsAreClippedAtFourteenSteps) {
-    Spectrum s{};
+    ByteProfile s{};
     s[100] = 10.0;                                       // 5 units tall
     s[101] = std::numeric_limits<double>::infinity();    // amp x inf
     s[102] = std::numeric_limits<double>::quiet_NaN();

@@ -1,5 +1,5 @@
 #pragma once
-// The profile of one Strata ridge: the byte spectrum of a slice on a signed
+// The profile of one Strata ridge: the byte counts of a slice on a signed
 // axis (the zero byte in the middle, 0xFF just left of it), compressed,
 // smoothed and tapered to nothing at both ends.
 #include <array>
@@ -11,13 +11,13 @@
 namespace quorbel::art {
 
 // Bin i describes byte value i XOR 0x80; every value is 0 or more.
-using Spectrum = std::array<double, 256>;
+using ByteProfile = std::array<double, 256>;
 
 // From the genome's chunk histograms only; the input's bytes are never read.
-Spectrum slice_spectrum(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end);
+ByteProfile slice_spectrum(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end);
 
 // The amplitude factor that lifts the 90th-percentile ridge peak to
 // (2.5 x entropy_spread + 6.5) steps.
-double ridge_amplitude(const std::vector<Spectrum>& spectra, double entropy_spread, double step);
+double ridge_amplitude(const std::vector<ByteProfile>& profiles, double entropy_spread, double step);
 
 }  // namespace quorbel::art

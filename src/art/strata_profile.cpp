@@ -1,4 +1,4 @@
-#include "art/strata_spectrum.h"
+#include "art/strata_profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +22,16 @@ std::array<double, 2 * KERNEL_REACH + 1> smoothing_kernel() {
 
 }  // namespace
 
-Spectrum slice_spectrum(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end) {
+ByteProfile slice_spectrum(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end) {
     const std::array<double, 256> hist = analysis::range_histogram(genome, start, end);
     double sum = 0.0;
     for (double count : hist) sum += count;
     const double total = std::max(sum, 1.0);
     // The share every byte would have in uniform data, compressed alike: a
-    // flat spectrum sits at this floor and draws as a flat line.
+    // flat profile sits at this floor and draws as a flat line.
     const double floor = 0.55 * std::pow(1.0 / 256.0, 0.42);
 
-    Spectrum v{};
+    ByteProfile v{};
     for (std::size_t i = 0; i < 256; ++i) {
         v[i] = std::max(std::pow(hist[i ^ 0x80] / total, 0.42) - floor, 0.0);
     }
@@ -43,7 +43,7 @@ Spectrum slice_spectrum(const analysis::Genome& genome, std::uint64_t start, std
     double g_sum = 0.0;
     for (double w : g) g_sum += w;
 
-    Spectrum out{};
+    ByteProfile out{};
     for (int j = 0; j < 256; ++j) {
         double acc = 0.0;
         for (int k = -KERNEL_REACH; k <= KERNEL_REACH; ++k) {
@@ -56,10 +56,10 @@ Spectrum slice_spectrum(const analysis::Genome& genome, std::uint64_t start, std
     return out;
 }
 
-double ridge_amplitude(const std::vector<Spectrum>& spectra, double entropy_spread, double step) {
+double ridge_amplitude(const std::vector<ByteProfile>& profiles, double entropy_spread, double step) {
     std::vector<double> peaks;
-    peaks.reserve(spectra.size());
-    for (const Spectrum& s : spectra) {
+    peaks.reserve(profiles.size());
+    for (const ByteProfile& s : profiles) {
         double peak = 0.0;
         for (double value : s) peak = std::max(peak, value);
         peaks.push_back(peak);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art/strata_spectrum.h"
+#include "art/strata_profile.h"
 #include "strata_fixture.h"
 
 namespace quorbel::art {
@@ -11,17 +11,17 @@ namespace {
 
 using testing::strata_genome;
 
-Spectrum spectrum_of(const std::vector<std::uint8_t>& bytes) {
+ByteProfile profile_of(const std::vector<std::uint8_t>& bytes) {
     const analysis::Genome g = strata_genome({{256 * 64}}, bytes);
     return slice_spectrum(g, 0, g.length);
 }
 
-std::size_t peak_bin(const Spectrum& s) {
+std::size_t peak_bin(const ByteProfile& s) {
     return static_cast<std::size_t>(std::max_element(s.begin(), s.end()) - s.begin());
 }
 
-TEST(StrataSpectrum, ZeroBytesGiveOneCentralPeak) {
-    const Spectrum s = spectrum_of({0x00});
+TEST(StrataProfile, ZeroBytesGiveOneCentralPeak) {
+    const ByteProfile s = profile_of({0x00});
     EXPECT_EQ(peak_bin(s), 128u);
     for (std::size_t j = 0; j < 256; ++j) {
         if (j < 121 || j > 135) {
@@ -32,25 +32,25 @@ TEST(StrataSpectrum, ZeroBytesGiveOneCentralPeak) {
     }
 }
 
-TEST(StrataSpectrum, SignedAxisPutsBytesAroundTheMiddle) {
-    EXPECT_EQ(peak_bin(spectrum_of({0xFF})), 127u);
-    EXPECT_EQ(peak_bin(spectrum_of({0x01})), 129u);
-    EXPECT_EQ(peak_bin(spectrum_of({0xC0})), 64u);
-    EXPECT_EQ(peak_bin(spectrum_of({0x40})), 192u);
+TEST(StrataProfile, SignedAxisPutsBytesAroundTheMiddle) {
+    EXPECT_EQ(peak_bin(profile_of({0xFF})), 127u);
+    EXPECT_EQ(peak_bin(profile_of({0x01})), 129u);
+    EXPECT_EQ(peak_bin(profile_of({0xC0})), 64u);
+    EXPECT_EQ(peak_bin(profile_of({0x40})), 192u);
 }
 
-TEST(StrataSpectrum, ZeroAndFfAreDamped) {
-    const double zero = spectrum_of({0x00})[128];
-    const double one = spectrum_of({0x01})[129];
-    const double ff = spectrum_of({0xFF})[127];
+TEST(StrataProfile, ZeroAndFfAreDamped) {
+    const double zero = profile_of({0x00})[128];
+    const double one = profile_of({0x01})[129];
+    const double ff = profile_of({0xFF})[127];
     EXPECT_NEAR(zero / one, 0.55, 0.002);
     EXPECT_DOUBLE_EQ(ff, zero);  // mirror images about the taper's centre
 }
 
-TEST(StrataSpectrum, UniformBytesAreFlatAndTaperedAtTheEnds) {
+TEST(StrataProfile, UniformBytesAreFlatAndTaperedAtTheEnds) {
     std::vector<std::uint8_t> all(256);
     for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-    const Spectrum s = spectrum_of(all);
+    const ByteProfile s = profile_of(all);
     const double level = 0.45 * std::pow(1.0 / 256.0, 0.42);
     EXPECT_NEAR(s[64], level * std::pow(std::sin(64.5 * M_PI / 256.0), 0.8), 1e-12);
     EXPECT_LT(s[0], 0.05 * level);
@@ -58,20 +58,20 @@ TEST(StrataSpectrum, UniformBytesAreFlatAndTaperedAtTheEnds) {
     EXPECT_LT(s[128], s[110]);  // the damped 0x00 and 0xFF dip the middle
 }
 
-TEST(StrataSpectrum, EmptySliceIsFlatZero) {
+TEST(StrataProfile, EmptySliceIsFlatZero) {
     const analysis::Genome g = strata_genome({{1024}});
     for (double v : slice_spectrum(g, 10, 10)) EXPECT_EQ(v, 0.0);
 }
 
-TEST(StrataSpectrum, AmplitudeScalesTheNinetiethPercentilePeak) {
-    std::vector<Spectrum> spectra(20, Spectrum{});
-    for (std::size_t i = 0; i < spectra.size(); ++i) spectra[i][40] = static_cast<double>(20 - i);
+TEST(StrataProfile, AmplitudeScalesTheNinetiethPercentilePeak) {
+    std::vector<ByteProfile> profiles(20, ByteProfile{});
+    for (std::size_t i = 0; i < profiles.size(); ++i) profiles[i][40] = static_cast<double>(20 - i);
     // Peaks 1..20 sorted; index min(19, 18) holds 19.
-    EXPECT_DOUBLE_EQ(ridge_amplitude(spectra, 0.4, 0.01), (2.5 * 0.4 + 6.5) * 0.01 / 19.0);
-    spectra.resize(3);  // peaks 18..20; index min(2, 2)
-    EXPECT_DOUBLE_EQ(ridge_amplitude(spectra, 0.0, 0.01), 6.5 * 0.01 / 20.0);
+    EXPECT_DOUBLE_EQ(ridge_amplitude(profiles, 0.4, 0.01), (2.5 * 0.4 + 6.5) * 0.01 / 19.0);
+    profiles.resize(3);  // peaks 18..20; index min(2, 2)
+    EXPECT_DOUBLE_EQ(ridge_amplitude(profiles, 0.0, 0.01), 6.5 * 0.01 / 20.0);
     // Flat profiles do not divide by zero.
-    EXPECT_DOUBLE_EQ(ridge_amplitude(std::vector<Spectrum>(5, Spectrum{}), 0.0, 0.01), 6.5 * 0.01 / 1e-6);
+    EXPECT_DOUBLE_EQ(ridge_amplitude(std::vector<ByteProfile>(5, ByteProfile{}), 0.0, 0.01), 6.5 * 0.01 / 1e-6);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "main/theme.h"
-#include "main/ui_colour.h"
 #include "main/ui_text.h"
 
 namespace quorbel::main {

@@ -22,7 +22,6 @@
 #include "main/palette_menu.h"
 #include "main/section_heading.h"
 #include "main/theme.h"
-#include "main/ui_colour.h"
 #include "main/ui_text.h"
 #include "main/variation_stepper.h"
 

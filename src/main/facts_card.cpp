@@ -10,7 +10,6 @@
 #include "common/utf8.h"
 #include "main/facts_picture.h"
 #include "main/theme.h"
-#include "main/ui_colour.h"
 #include "main/ui_text.h"
 
 namespace quorbel::main {

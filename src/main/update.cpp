@@ -9,7 +9,6 @@
 #include "main/dashed_rect.h"
 #include "main/frame_timing.h"
 #include "main/theme.h"
-#include "main/ui_colour.h"
 #include "main/ui_text.h"
 
 namespace quorbel::main {

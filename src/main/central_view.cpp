@@ -6,7 +6,7 @@
 #include "main/repaint_badge.h"
 #include "main/theme.h"
 #include "main/toast_card.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

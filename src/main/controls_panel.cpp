@@ -12,7 +12,6 @@
 #include "main/chip.h"
 #include "main/choose_buttons.h"
 #include "main/copy_preview_button.h"
-#include "main/dashed_rect.h"
 #include "main/export_cancel_row.h"
 #include "main/export_name.h"
 #include "main/export_path.h"
@@ -22,7 +21,7 @@
 #include "main/palette_menu.h"
 #include "main/section_heading.h"
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 #include "main/variation_stepper.h"
 
 namespace quorbel::main {

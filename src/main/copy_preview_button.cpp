@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

@@ -10,7 +10,7 @@
 #include "common/utf8.h"
 #include "main/facts_picture.h"
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

@@ -2,7 +2,7 @@
 
 #include "common/unicode.h"
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

@@ -1,7 +1,7 @@
 #include "main/toast_card.h"
 
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

@@ -6,10 +6,9 @@
 
 #include "main/central_view.h"
 #include "main/controls_panel.h"
-#include "main/dashed_rect.h"
 #include "main/frame_timing.h"
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 
 namespace quorbel::main {
 

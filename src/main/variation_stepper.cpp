@@ -4,7 +4,7 @@
 
 #include "main/chip.h"
 #include "main/theme.h"
-#include "main/ui_text.h"
+#include "main/widgets.h"
 #include "main/variation_steps.h"
 
 namespace quorbel::main {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/dashed_rect.h"
+#include "main/widgets.h"
 #include "main/variation_steps.h"
 
 namespace quorbel::main {

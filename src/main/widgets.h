@@ -1,14 +1,20 @@
 #pragma once
-// Text in the window's panels: labels and painted text at a size, in a
-// colour, with optional letter spacing, in the loaded faces. Sizes are
-// logical points.
+// What several panels draw with.
+//
+//   [SECTION] Text             labels and painted text at a size, in a colour, with optional
+//                              letter spacing, in the loaded faces; sizes are logical points
+//   [SECTION] Dashed outlines  the drop zone's border and the drop overlay
 #include <imgui.h>
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "main/ui_fonts.h"
 
 namespace quorbel::main {
+
+// [SECTION] Text
 
 struct TextStyle {
     float size = BODY_TEXT_SIZE;
@@ -50,5 +56,19 @@ public:
 private:
     float previous_scale_;
 };
+
+// [SECTION] Dashed outlines
+
+constexpr float DASH_LENGTH = 7.0f;
+constexpr float DASH_PERIOD = 12.0f;  // a dash and its gap of 5
+constexpr float DASH_STROKE = 1.2f;
+
+// The dashes along one edge of length L, as (start, end) distances from its
+// start corner: one every DASH_PERIOD while the start is before L, the last
+// one cut at L. None for an edge of length 0.
+std::vector<std::pair<float, float>> dash_spans(float length);
+
+// Top, right, bottom, left, each edge dashed from its start corner clockwise.
+void paint_dashed_rect(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 colour);
 
 }  // namespace quorbel::main

@@ -1,14 +1,124 @@
 #include "main/central_view.h"
 
+// [SECTION] preview layout  the picture's fit in the panel and its shadow
+// [SECTION] repaint badge   the capsule under the preview while a newer one is painted
+// [SECTION] toast card      the message at the bottom, with "Show in folder" for an export
+// [SECTION] views           error, busy, welcome and preview, and the one shown each frame
+
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "main/choose_buttons.h"
-#include "main/repaint_badge.h"
 #include "main/theme.h"
-#include "main/toast_card.h"
 #include "main/widgets.h"
 
 namespace quorbel::main {
+
+// [SECTION] preview layout
+
+namespace {
+
+constexpr float PREVIEW_MARGIN_X = 40.0f;
+constexpr float PREVIEW_MARGIN_Y = 34.0f;
+// At most this many physical pixels per picture pixel.
+constexpr float PREVIEW_MAX_SCREEN_PIXELS = 1.6f;
+
+}  // namespace
+
+ScreenRect fit_preview(ScreenRect panel, float width, float height, float pixels_per_point) {
+    const ScreenRect area{ImVec2(panel.min.x + PREVIEW_MARGIN_X, panel.min.y + PREVIEW_MARGIN_Y),
+                          ImVec2(panel.max.x - PREVIEW_MARGIN_X, panel.max.y - PREVIEW_MARGIN_Y)};
+    const float area_w = area.max.x - area.min.x;
+    const float area_h = area.max.y - area.min.y;
+    const float s = std::min({area_w / width, area_h / height,
+                              PREVIEW_MAX_SCREEN_PIXELS / std::max(pixels_per_point, 0.5f)});
+    const ImVec2 centre((area.min.x + area.max.x) * 0.5f, (area.min.y + area.max.y) * 0.5f);
+    const ImVec2 half(width * s * 0.5f, height * s * 0.5f);
+    return {ImVec2(centre.x - half.x, centre.y - half.y), ImVec2(centre.x + half.x, centre.y + half.y)};
+}
+
+ShadowLayer shadow_layer(ScreenRect image, int i) {
+    const float fi = static_cast<float>(i);
+    const float down = 6.0f + 0.6f * fi;
+    const float grow = 1.6f * fi;
+    ShadowLayer layer;
+    layer.rect = {ImVec2(image.min.x - grow, image.min.y + down - grow),
+                  ImVec2(image.max.x + grow, image.max.y + down + grow)};
+    layer.rounding = fi + 3.0f;
+    layer.colour = IM_COL32(0, 0, 0, 2 * (SHADOW_LAYERS - i));
+    return layer;
+}
+
+// [SECTION] repaint badge
+
+std::optional<std::string> repaint_badge_text(std::optional<float> painting_fraction, bool dirty) {
+    if (painting_fraction) return fmt::format("repainting  {:>3.0f}%", *painting_fraction * 100.0f);
+    if (dirty) return std::string("repainting");
+    return std::nullopt;
+}
+
+namespace {
+
+// A capsule 22 high and 24 wider than the text, the text centred on centre.
+void paint_badge(ImDrawList* painter, ImVec2 centre, const std::string& text) {
+    const TextStyle style = mono(11.5f);
+    const float tw = text_size(style, text).x;
+    const float half = (tw + 24.0f) / 2.0f;
+    painter->AddRectFilled(ImVec2(centre.x - half, centre.y - 11.0f), ImVec2(centre.x + half, centre.y + 11.0f),
+                           Theme::card, 11.0f);
+    draw_text(painter, style, centre, Anchor::CentreCentre, Theme::muted, text);
+}
+
+}  // namespace
+
+// [SECTION] toast card
+
+ToastLayout toast_layout(ScreenRect panel, float text_width, bool reveals) {
+    const float cx = (panel.min.x + panel.max.x) * 0.5f;
+    const float bottom = panel.max.y;
+    const float half = (text_width + 40.0f + (reveals ? 120.0f : 0.0f)) / 2.0f;
+    ToastLayout layout;
+    layout.card = {ImVec2(cx - half, bottom - 53.0f), ImVec2(cx + half, bottom - 15.0f)};
+    layout.button = {ImVec2(layout.card.max.x - 120.0f, layout.card.min.y + 5.0f),
+                     ImVec2(layout.card.max.x - 10.0f, layout.card.min.y + 33.0f)};
+    layout.text_at = ImVec2(layout.card.min.x + 20.0f, bottom - 34.0f);
+    return layout;
+}
+
+namespace {
+
+constexpr TextStyle TOAST_TEXT{14.0f};
+
+void toast_card(const Toast& toast, ScreenRect panel, platform::Gui& gui) {
+    const float tw = text_size(TOAST_TEXT, toast.text).x;
+    const ToastLayout layout = toast_layout(panel, tw, toast.reveal.has_value());
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    constexpr float ROUNDING = 19.0f;
+    painter->AddRectFilled(layout.card.min, layout.card.max, toast.is_error ? Theme::error_card : Theme::card_hover,
+                           ROUNDING);
+    // A 1-point outline inside the card's edge.
+    painter->AddRect(ImVec2(layout.card.min.x + 0.5f, layout.card.min.y + 0.5f),
+                     ImVec2(layout.card.max.x - 0.5f, layout.card.max.y - 0.5f),
+                     toast.is_error ? Theme::error : Theme::border, ROUNDING, 0, 1.0f);
+    draw_text(painter, TOAST_TEXT, layout.text_at, Anchor::LeftCentre, Theme::text, toast.text);
+    if (!toast.reveal) return;
+
+    ImGui::SetCursorScreenPos(layout.button.min);
+    bool clicked = false;
+    {
+        const ScopedFont font(TextStyle{12.5f});
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 14.0f);
+        clicked = ImGui::Button("Show in folder", ImVec2(layout.button.max.x - layout.button.min.x,
+                                                         layout.button.max.y - layout.button.min.y));
+        ImGui::PopStyleVar();
+    }
+    if (clicked) gui.show_in_folder(*toast.reveal);
+}
+
+}  // namespace
+
+// [SECTION] views
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "main/central_view.h"
-#include "main/preview_layout.h"
-#include "main/repaint_badge.h"
-#include "main/toast_card.h"
 
 namespace quorbel::main {
 namespace {

@@ -4,11 +4,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "art/export.h"
 #include "art/palette.h"
 #include "common/utf8.h"
-#include "main/facts_picture.h"
 #include "main/theme.h"
 #include "main/widgets.h"
 
@@ -20,6 +20,13 @@ constexpr TextStyle KEY_TEXT{11.0f};
 constexpr TextStyle VALUE_TEXT = mono(11.0f);
 constexpr float GRID_SPACING_X = 12.0f;
 constexpr float GRID_SPACING_Y = 1.0f;
+
+// The picture's height, and where the sparkline's baseline and the region
+// bar lie below its top.
+constexpr float FACTS_PICTURE_HEIGHT = 46.0f;
+constexpr float SPARKLINE_BASELINE = 30.0f;
+constexpr float REGION_BAR_TOP = 34.0f;
+constexpr float REGION_BAR_BOTTOM = 44.0f;
 
 // The first max_chars code points of text.
 std::string first_characters(std::string_view text, std::size_t max_chars) {
@@ -55,6 +62,20 @@ void facts_picture(const analysis::Genome& genome, const art::Palette& palette) 
     }
 }
 
+void facts_row(std::string_view key, std::string_view value) {
+    // The key column is as wide as its widest key ("regions", "version").
+    const float key_column = std::max(text_size(KEY_TEXT, "regions").x, text_size(KEY_TEXT, "version").x);
+    const float row_left = ImGui::GetCursorPosX();
+    label(KEY_TEXT, Theme::muted, key);
+    ImGui::SameLine(row_left + key_column + GRID_SPACING_X);
+    label(VALUE_TEXT, Theme::text, value);
+    vertical_space(GRID_SPACING_Y);
+}
+
+void facts_grid(const analysis::Genome& genome) {
+    for (const auto& [key, value] : facts_rows(genome)) facts_row(key, value);
+}
+
 }  // namespace
 
 std::string format_line(const analysis::Genome& genome) {
@@ -85,6 +106,35 @@ std::vector<std::pair<std::string, std::string>> facts_rows(const analysis::Geno
     return rows;
 }
 
+std::vector<float> sparkline_samples(std::span<const analysis::WindowStat> windows, float width) {
+    const float n = std::max(1.0f, std::floor(width));
+    const float r = std::max(1.0f, static_cast<float>(windows.size()));
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<float> samples(count, 0.0f);
+    if (windows.empty()) return samples;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float fi = static_cast<float>(i);
+        const float a = std::floor(fi * r / n);
+        const float b = std::min(r, std::max(a + 1.0f, std::floor((fi + 1.0f) * r / n)));
+        const auto first = static_cast<std::size_t>(a);
+        const auto end = std::min(static_cast<std::size_t>(b), windows.size());
+        float sum = 0.0f;
+        for (std::size_t k = first; k < end; ++k) sum += windows[k].entropy;
+        samples[i] = end > first ? sum / static_cast<float>(end - first) : 0.0f;
+    }
+    return samples;
+}
+
+RegionSpanX region_span_x(const analysis::Region& region, std::uint64_t length, float left, float width) {
+    const float len = static_cast<float>(std::max<std::uint64_t>(length, 1));
+    const float x0 = left + static_cast<float>(region.offset) / len * width;
+    // The end offset in u64 cannot overflow for a region inside the file;
+    // saturate anyway so that a hostile record cannot wrap around.
+    const std::uint64_t end = region.size > UINT64_MAX - region.offset ? UINT64_MAX : region.offset + region.size;
+    const float x1 = std::max(x0 + 1.0f, left + static_cast<float>(end) / len * width);
+    return {x0, x1};
+}
+
 void facts_card(const analysis::Genome& genome, art::PaletteChoice palette, std::uint32_t variation) {
     label(TextStyle{17.0f}, Theme::text, analysis::display_title(genome));
     label(mono(11.0f), Theme::muted, genome.source_name);
@@ -98,20 +148,6 @@ void facts_card(const analysis::Genome& genome, art::PaletteChoice palette, std:
     facts_grid(genome);
     ImGui::PopID();
     ImGui::PopStyleVar();
-}
-
-void facts_grid(const analysis::Genome& genome) {
-    for (const auto& [key, value] : facts_rows(genome)) facts_row(key, value);
-}
-
-void facts_row(std::string_view key, std::string_view value) {
-    // The key column is as wide as its widest key ("regions", "version").
-    const float key_column = std::max(text_size(KEY_TEXT, "regions").x, text_size(KEY_TEXT, "version").x);
-    const float row_left = ImGui::GetCursorPosX();
-    label(KEY_TEXT, Theme::muted, key);
-    ImGui::SameLine(row_left + key_column + GRID_SPACING_X);
-    label(VALUE_TEXT, Theme::text, value);
-    vertical_space(GRID_SPACING_Y);
 }
 
 }  // namespace quorbel::main

@@ -1,4 +1,4 @@
-#include "main/facts_picture.h"
+#include "main/facts_card.h"
 
 #include <gtest/gtest.h>
 

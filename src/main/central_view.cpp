@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "main/choose_buttons.h"
+#include "main/application_dialog.h"
 #include "main/theme.h"
 #include "main/widgets.h"
 

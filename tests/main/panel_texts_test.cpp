@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "art/auto_style.h"
-#include "main/choose_buttons.h"
+#include "main/application_dialog.h"
 #include "main/controls_panel.h"
-#include "main/copy_preview_button.h"
-#include "main/export_size_picker.h"
 #include "main/facts_card.h"
 #include "main/update.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "main/controls_panel.h"
 #include "main/widgets.h"
-#include "main/variation_steps.h"
 
 namespace quorbel::main {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// "Choose file…" and "Choose folder…", and the open-file dialog that the
-// drop zone and the welcome view share.
+// The open-file dialog for an application, which the side panel (its drop
+// zone and "Choose file…") and the welcome view share.
 #include "main/app.h"
 
 namespace quorbel::main {
@@ -9,7 +9,8 @@ namespace quorbel::main {
 // is open, that source's folder to start in.
 platform::OpenFileDialog application_file_dialog(const std::optional<std::filesystem::path>& source);
 
-void choose_buttons(App& app, const platform::GuiHandle& gui);
+// Asks for an application and opens the one picked; nothing happens when
+// the dialog is dismissed.
 void choose_file_dialog(App& app, const platform::GuiHandle& gui);
 
 }  // namespace quorbel::main

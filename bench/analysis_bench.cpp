@@ -3,7 +3,7 @@
 // cannot be split), and the anonymous memory the analysis adds: the file is
 // mapped, so the analysis must not copy it.
 //
-//   bench_analysis_bench [PATH]   (default: a file in the system's temp folder)
+//   analysis_bench [PATH]   (default: a file in the system's temp folder)
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // inputs of different kinds, with the time of each stage and the ratio of
 // the total against the style's target.
 //
-//   bench_art_bench [ELF ZIP TEXT]   (default: files found on this machine;
+//   art_bench [ELF ZIP TEXT]   (default: files found on this machine;
 //                                     a small ZIP is built when none is)
 #include <zlib.h>
 

@@ -2,9 +2,9 @@
 // time of the sequential tracing, and the drawing at the preview and the
 // print size, painted in bands on the pool and on one thread, with the
 // pool's speed-up. The whole preview and export against their targets are
-// in bench_art_bench.
+// in art_bench.
 //
-//   bench_flux_bench [PATH...]   (default: a small, a medium and a large
+//   flux_bench [PATH...]   (default: a small, a medium and a large
 //                                 file of this machine)
 #include <atomic>
 #include <chrono>

@@ -3,7 +3,7 @@
 // by band on the pool, against the same drawing as one band on one thread.
 // Both give the same bits; the ratio is what the bands buy.
 //
-//   bench_strata_bench [PATH]   (default: /usr/bin/cmake)
+//   strata_bench [PATH]   (default: /usr/bin/cmake)
 #include <tbb/task_arena.h>
 
 #include <algorithm>

@@ -89,8 +89,8 @@ struct Toast {
 
 class App {
 public:
-    // App::new: the start values, the logo texture, and with a start path
-    // its analysis already started.
+    // The App at start: the start values, the logo texture, and with a start
+    // path its analysis already started.
     static App create(const platform::GuiHandle& gui, std::optional<std::filesystem::path> start_path,
                       ArtworkEngine engine = art_library_engine());
 
@@ -108,8 +108,8 @@ public:
     // Applies every waiting message in arrival order, without blocking.
     void drain_messages(const platform::GuiHandle& gui);
 
-    // The resource-owning fields first, in the order they are declared by
-    // the state's description, then the plain ones.
+    // The fields that own resources first (the channel, the job slots, what
+    // is loaded and shown), then the plain values.
     Sender<WorkerMsg> sender;
     Receiver<WorkerMsg> receiver;
     std::optional<Job> analysing;

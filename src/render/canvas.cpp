@@ -4,8 +4,6 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #if defined(__linux__)
@@ -14,18 +12,13 @@
 
 namespace quorbel::render {
 
-void fatal_canvas_error(const char* what) {
-    std::fprintf(stderr, "fatal: %s\n", what);
-    std::abort();
-}
-
 namespace {
 
 void check_pixel_count(std::uint64_t width, std::uint64_t height) {
     // `touched` stores pixel indices as u32, so every index must fit one.
     constexpr std::uint64_t limit = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} + 1;
-    if (height != 0 && width > limit / height) fatal_canvas_error("canvas too large");
-    if (width * height > limit) fatal_canvas_error("canvas too large");
+    if (height != 0 && width > limit / height) fatal("canvas too large");
+    if (width * height > limit) fatal("canvas too large");
 }
 
 // Drawing visits a large canvas row by row within small boxes, so nearly

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/fatal.h"
 #include "common/hash.h"
 #include "render/position_hash.h"
 #include "render/raster_buffer.h"
@@ -47,8 +48,6 @@ struct Canvas {
     double scale = 0.0;                 // min(width, height): pixels per unit
     std::uint64_t seed = 24301;         // grain noise seed of blend_pixel
 };
-
-[[noreturn]] void fatal_canvas_error(const char* what);
 
 namespace detail {
 
@@ -135,7 +134,7 @@ template <BlendMode M>
 [[gnu::always_inline]] inline void blend_pixel_as(Canvas& canvas, std::uint64_t index, const Paint& paint,
                                                   float coverage) {
     if (index >= canvas.pixels.size()) [[unlikely]] {
-        fatal_canvas_error("blend_pixel index outside the canvas");
+        fatal("blend_pixel index outside the canvas");
     }
     float a = coverage * paint.opacity;
     if (paint.grain > 0.0f) a = a * (1.0f - paint.grain * detail::grain_noise(canvas, index));
@@ -177,7 +176,7 @@ template <class F>
         case BlendMode::Screen: fn(std::integral_constant<BlendMode, BlendMode::Screen>{}); return;
         case BlendMode::Add: fn(std::integral_constant<BlendMode, BlendMode::Add>{}); return;
     }
-    fatal_canvas_error("unknown blend mode");
+    fatal("unknown blend mode");
 }
 
 // Blends `paint` into the pixel at `index` (= j x width + i) with the given

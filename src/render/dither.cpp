@@ -53,7 +53,7 @@ void quantise_pixel(const Rgb& p, float noise, float tri, std::uint8_t* out) {
 Rgb8Bytes to_rgb8(const Canvas& canvas, float amplitude, std::uint64_t seed) {
     constexpr std::uint64_t G = POSITION_X_MULTIPLIER;
     constexpr std::uint64_t C2 = POSITION_Y_MULTIPLIER;
-    if (canvas.width == 0) fatal_canvas_error("8-bit conversion of a canvas of width 0");
+    if (canvas.width == 0) fatal("8-bit conversion of a canvas of width 0");
     Rgb8Bytes out(canvas.pixels.size() * 3);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, canvas.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {

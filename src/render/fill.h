@@ -56,7 +56,7 @@ inline bool all_zero8(const float* cells) {
 template <BlendMode M>
 void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
     if (index + 8 > canvas.pixels.size()) [[unlikely]] {
-        fatal_canvas_error("blend_pixel index outside the canvas");
+        fatal("blend_pixel index outside the canvas");
     }
     const ColourLanes src(s);
     const __m128 av = _mm_set1_ps(a);
@@ -153,7 +153,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                         const __m128 limit = _mm_set1_ps(COVERAGE_SLIVER);
                         const std::uint64_t index = base + static_cast<std::uint64_t>(i);
                         if (index + 8 > canvas.pixels.size()) [[unlikely]] {
-                            fatal_canvas_error("blend_pixel index outside the canvas");
+                            fatal("blend_pixel index outside the canvas");
                         }
                         float* dst = reinterpret_cast<float*>(canvas.pixels.data() + index);
                         for (int half = 0; half < 2; ++half) {

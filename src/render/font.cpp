@@ -8,10 +8,9 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
+#include "common/fatal.h"
 #include "render/embedded_fonts.h"
 
 namespace quorbel::render {
@@ -78,11 +77,6 @@ int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void
     sink->out->push_back({SegmentKind::Cubic, {sink->pen, to_point(c1), to_point(c2), end}});
     sink->pen = end;
     return 0;
-}
-
-[[noreturn]] void fatal_font_error(const std::string& what) {
-    std::fprintf(stderr, "fatal: bundled font: %s\n", what.c_str());
-    std::abort();
 }
 
 }  // namespace
@@ -189,9 +183,9 @@ void FontFace::outline(std::uint16_t glyph, std::vector<GlyphSegment>& out) cons
 
 Fonts load_fonts() {
     auto sans = FontFace::parse(ubuntu_light_ttf());
-    if (!sans) fatal_font_error(sans.error());
+    if (!sans) fatal("bundled font: " + sans.error());
     auto mono = FontFace::parse(hack_regular_ttf());
-    if (!mono) fatal_font_error(mono.error());
+    if (!mono) fatal("bundled font: " + mono.error());
     return Fonts{std::move(*sans), std::move(*mono)};
 }
 

@@ -21,11 +21,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 
+#include "common/fatal.h"
 #include "common/utf8.h"
 
 namespace quorbel::render {
@@ -36,11 +35,6 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> SIGNATURE = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr std::uint64_t MAX_CHUNK_DATA = 0x7FFFFFFF;  // PNG lengths are 31-bit
-
-[[noreturn]] void fatal_png_error(const char* what) {
-    std::fprintf(stderr, "fatal: %s\n", what);
-    std::abort();
-}
 
 void put_u32be(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -217,7 +211,7 @@ public:
         // for filtered image data: on grainy artwork it is both quicker and
         // smaller than the general matcher, whose short matches rarely pay.
         if (deflateInit2(&zs_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) {
-            fatal_png_error("cannot allocate the deflate state");
+            fatal("cannot allocate the deflate state");
         }
     }
     ~StripCompressor() { deflateEnd(&zs_); }
@@ -251,7 +245,7 @@ private:
     // output goes to scratch sized for the worst case and only its used part
     // is kept, so the strips together hold no more than the file.
     std::vector<std::uint8_t> deflate_piece(std::span<const std::uint8_t> data, bool last) {
-        if (deflateReset(&zs_) != Z_OK) fatal_png_error("deflate state broken");
+        if (deflateReset(&zs_) != Z_OK) fatal("deflate state broken");
         deflated_.resize(std::max<std::size_t>(deflated_.size(),
                                                deflateBound(&zs_, static_cast<uLong>(data.size())) + 16));
         zs_.next_in = const_cast<Bytef*>(data.data());
@@ -261,7 +255,7 @@ private:
             zs_.next_out = deflated_.data() + zs_.total_out;
             zs_.avail_out = static_cast<uInt>(deflated_.size() - zs_.total_out);
             const int rc = deflate(&zs_, flush);
-            if (rc == Z_STREAM_ERROR) fatal_png_error("deflate state broken");
+            if (rc == Z_STREAM_ERROR) fatal("deflate state broken");
             const bool done = last ? rc == Z_STREAM_END : (zs_.avail_in == 0 && zs_.avail_out != 0);
             if (done) break;
             deflated_.resize(deflated_.size() * 2);
@@ -321,7 +315,7 @@ void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t
         const std::span<const std::uint8_t> tail =
             std::span(trailer).first(s + 1 == strip_count ? 4 : 0);
         const std::size_t length = head.size() + strip.deflated.size() + tail.size();
-        if (length > MAX_CHUNK_DATA) fatal_png_error("deflated strip exceeds a chunk");
+        if (length > MAX_CHUNK_DATA) fatal("deflated strip exceeds a chunk");
 
         uLong crc = crc_of(crc_of(crc32(0, nullptr, 0), type), head);
         crc = crc32_combine(crc, strip.crc, static_cast<z_off_t>(strip.deflated.size()));

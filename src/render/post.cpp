@@ -17,7 +17,7 @@ namespace {
 // Runs `row_fn(y)` for every canvas row on the pool.
 template <class F>
 void for_each_row(const Canvas& canvas, const F& row_fn) {
-    if (canvas.width == 0) fatal_canvas_error("post pass on a canvas of width 0");
+    if (canvas.width == 0) fatal("post pass on a canvas of width 0");
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, canvas.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
                           for (std::uint64_t y = rows.begin(); y != rows.end(); ++y) row_fn(y);
@@ -164,7 +164,7 @@ std::uint64_t bloom_box_half_width(double pixel_radius, std::uint64_t cell) {
 }  // namespace detail
 
 void bloom(Canvas& canvas, double radius, float strength, float threshold, const BloomSource& source) {
-    if (canvas.width == 0) fatal_canvas_error("post pass on a canvas of width 0");
+    if (canvas.width == 0) fatal("post pass on a canvas of width 0");
     if (canvas.height == 0) return;
     const double r = radius * canvas.scale;
     const std::uint64_t cell = detail::bloom_cell(r);

@@ -173,7 +173,7 @@ private:
 template <BlendMode M>
 void blend_run8(Canvas& canvas, std::uint32_t first, float* entries, const ColourLanes& src, __m128 opacity) {
     if (std::uint64_t{first} + 8 > canvas.pixels.size()) [[unlikely]] {
-        fatal_canvas_error("blend_pixel index outside the canvas");
+        fatal("blend_pixel index outside the canvas");
     }
     float* dst = reinterpret_cast<float*>(canvas.pixels.data() + first);
     for (int half = 0; half < 2; ++half) {
@@ -195,8 +195,6 @@ PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double
             std::max<std::int64_t>(0, to_i64(std::floor(std::min(p0.y, p1.y) - u))),
             std::min(last_row, to_i64(std::ceil(std::max(p0.y, p1.y) + u)))};
 }
-
-void fatal_stroke_scratch() { fatal_canvas_error("stroke scratch smaller than its band"); }
 
 void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0,
                     Point p1, double r0, double r1) {

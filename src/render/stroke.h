@@ -87,8 +87,6 @@ void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& strok
 
 inline double at_least_half(double half_width) { return half_width >= 0.5 ? half_width : 0.5; }
 
-[[noreturn]] void fatal_stroke_scratch();
-
 template <HalfWidthFn H>
 void stroke_rows(Canvas& canvas, GatherScratch scratch, RowBand rows, std::span<const Point> points,
                  const H& half_width, Paint paint) {
@@ -155,7 +153,7 @@ void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band,
                        std::min(band.last, static_cast<std::int64_t>(canvas.height) - 1)};
     if (rows.first > rows.last || canvas.width == 0) return;
     const auto count = static_cast<std::uint64_t>(rows.last - rows.first + 1);
-    if (scratch.coverage.size() / canvas.width < count) detail::fatal_stroke_scratch();
+    if (scratch.coverage.size() / canvas.width < count) fatal("stroke scratch smaller than its band");
     detail::stroke_rows(canvas, {scratch.coverage.data(), scratch.touched}, rows, points, half_width,
                         paint);
 }

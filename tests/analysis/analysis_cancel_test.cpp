@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::analysis {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "analysis/platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::analysis {
 namespace {

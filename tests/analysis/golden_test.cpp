@@ -12,9 +12,9 @@
 #include "analysis/formats/builders/macho_builder.h"
 #include "analysis/formats/builders/pe_builder.h"
 #include "analysis/formats/builders/zip_builder.h"
-#include "analysis/platform/temp_dir.h"
 #include "common/hash.h"
 #include "golden_digest.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::analysis {
 namespace {

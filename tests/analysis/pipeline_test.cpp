@@ -11,9 +11,9 @@
 #include "analysis/formats/builders/pe_builder.h"
 #include "analysis/formats/describe_file.h"
 #include "analysis/identity.h"
-#include "analysis/platform/temp_dir.h"
 #include "analysis/sha256.h"
 #include "common/hash.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::analysis {
 namespace {

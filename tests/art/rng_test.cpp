@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "art/rng.h"
-#include "art/settings.h"
 
 namespace quorbel::art {
 namespace {
@@ -21,17 +20,6 @@ TEST(ArtRng, DerivedStreamsAreRepeatableAndLeaveTheMaster) {
     EXPECT_EQ(master.s, before.s);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(a.next_u64(), b.next_u64());
     EXPECT_NE(derive_stream(master, 241).next_u64(), c.next_u64());
-}
-
-TEST(CanvasSize, AspectsAndLongSides) {
-    struct Case { Aspect aspect; std::uint64_t side; CanvasSize size; };
-    const Case cases[] = {
-        {Aspect::Square, 1500, {1500, 1500}},   {Aspect::Portrait, 1500, {1200, 1500}},
-        {Aspect::Landscape, 1500, {1500, 843}}, {Aspect::Portrait, 4096, {3276, 4096}},
-        {Aspect::Landscape, 4096, {4096, 2304}}, {static_cast<Aspect>(7), 1500, {1500, 843}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(canvas_size(c.aspect, c.side), c.size);
-    EXPECT_EQ(aspect_identifier(static_cast<Aspect>(9)), "landscape");
 }
 
 }  // namespace

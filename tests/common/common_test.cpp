@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/byte_reader.h"
+#include "common/fatal.h"
 #include "common/hash.h"
 #include "common/saturate.h"
 #include "common/unicode.h"
@@ -108,6 +109,13 @@ TEST(ByteReader, RefusesFieldsThatLeaveTheInput) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.u8(), 0);    // and stays failed
     EXPECT_EQ(r.offset(), 2u);
+}
+
+// The text may be a view into a longer string: only its own characters are
+// printed, before the process ends.
+TEST(FatalDeathTest, PrintsTheViewedTextAndAborts) {
+    const std::string_view text = "canvas too large, and more";
+    EXPECT_DEATH(fatal(text.substr(0, 16)), "^fatal: canvas too large\n$");
 }
 
 }  // namespace

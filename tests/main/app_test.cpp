@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "analysis/platform/temp_dir.h"
 #include "main/app.h"
 #include "main/workers.h"
 #include "main/fake_gui.h"
 #include "main/test_engine.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::main {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <fstream>
 
-#include "analysis/platform/temp_dir.h"
 #include "main/export_file.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::main {
 namespace {

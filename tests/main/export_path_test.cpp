@@ -2,9 +2,9 @@
 // when the completed name exists the dialog asks again, proposing it.
 #include <gtest/gtest.h>
 
-#include "analysis/platform/temp_dir.h"
 #include "main/export_path.h"
 #include "main/fake_gui.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::main {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <thread>
 
-#include "analysis/platform/temp_dir.h"
 #include "art/auto_style.h"
 #include "main/app.h"
 #include "main/fake_gui.h"
 #include "main/headless_ui.h"
 #include "main/test_engine.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::main {
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <set>
 
-#include "analysis/platform/temp_dir.h"
 #include "main/window_session.h"
 #include "render/png.h"
 #include "support/png_decode.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/platform/temp_dir.h"
 #include "support/png_decode.h"
+#include "support/temp_dir.h"
 
 namespace quorbel {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "analysis/formats/archive_constants.h"
 #include "analysis/formats/ole_constants.h"
-#include "analysis/formats/pe_reader.h"
 #include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {

@@ -1,10 +1,9 @@
-#include "analysis/formats/elf.h"
-
 #include <algorithm>
 #include <string_view>
 
 #include "analysis/formats/elf_constants.h"
 #include "analysis/formats/elf_parser.h"
+#include "analysis/formats/library_counts.h"
 #include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {
@@ -69,20 +68,6 @@ std::optional<std::uint64_t> entry_offset(const ElfImage& image) {
 void count_up(std::uint32_t& n) {
     if (n != UINT32_MAX) ++n;
 }
-
-}  // namespace
-
-std::vector<Library> spread_import_counts(const std::vector<std::string>& names, std::uint32_t import_total,
-                                          std::uint32_t divisor) {
-    const std::uint32_t each =
-        std::max<std::uint32_t>(1, divisor == 0 ? import_total : import_total / divisor);
-    std::vector<Library> out;
-    out.reserve(names.size());
-    for (const std::string& name : names) out.push_back(Library{name, each});
-    return out;
-}
-
-namespace {
 
 FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
     FormatInfo info =

@@ -1,9 +1,12 @@
 #include "analysis/formats/pe_imports.h"
 
 #include <cstring>
+#include <map>
 
+#include "analysis/formats/library_counts.h"
 #include "analysis/formats/pe_constants.h"
 #include "analysis/formats/pe_headers.h"
+#include "common/utf8.h"
 
 namespace quorbel::analysis {
 
@@ -144,6 +147,16 @@ std::optional<std::string> read_exports(const TableReader& r, PeImportTables& ou
     return std::nullopt;
 }
 
+// Folds ASCII letters only, so two spellings of a DLL name group together
+// exactly when they differ in ASCII case.
+std::string ascii_folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
 }  // namespace
 
 std::expected<PeImportTables, std::string> parse_pe_import_tables(Bytes bytes) {
@@ -154,6 +167,40 @@ std::expected<PeImportTables, std::string> parse_pe_import_tables(Bytes bytes) {
     if (auto error = read_imports(reader, tables)) return Failure(*error);
     if (auto error = read_exports(reader, tables)) return Failure(*error);
     return tables;
+}
+
+std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes, std::uint64_t import_offset,
+                                                    Refusals* refusals) {
+    std::expected<PeImportTables, std::string> tables = parse_pe_import_tables(bytes);
+    if (!tables) {
+        note_refusal(refusals, "PE imports", import_offset, tables.error());
+        return std::nullopt;
+    }
+    PeImportSummary summary;
+    summary.export_count = tables->export_count;
+    if (tables->imports.empty()) {
+        std::vector<std::string> names;
+        names.reserve(tables->libraries.size());
+        for (const std::string& name : tables->libraries) names.push_back(decode_utf8_lossy(name));
+        summary.libraries = zero_count_libraries(names);
+        return summary;
+    }
+    // Grouped on the stored bytes, so names differing in non-ASCII bytes
+    // stay apart even where both decode to replacement characters. An
+    // ordered map: the names come from the input, and a tree's worst case
+    // stays logarithmic where a hash table's could be aimed at.
+    std::map<std::string, std::size_t> groups;
+    for (const PeImport& record : tables->imports) {
+        const std::string& name = tables->libraries[record.library];
+        const auto [it, inserted] = groups.try_emplace(ascii_folded(name), summary.libraries.size());
+        if (inserted) {
+            summary.libraries.push_back(Library{decode_utf8_lossy(name), 1});
+        } else {
+            Library& group = summary.libraries[it->second];
+            if (group.functions < UINT32_MAX) ++group.functions;
+        }
+    }
+    return summary;
 }
 
 }  // namespace quorbel::analysis

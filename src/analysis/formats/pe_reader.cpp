@@ -1,11 +1,13 @@
-#include "analysis/formats/pe_reader.h"
-
+// The PE reader: regions from the headers and sections, the overlay and
+// signature after them, the description and processor, entry and
+// import-directory offsets, imported libraries and version texts.
 #include <algorithm>
-#include <map>
+#include <string>
 
 #include "analysis/formats/pe_constants.h"
 #include "analysis/formats/pe_headers.h"
 #include "analysis/formats/pe_imports.h"
+#include "analysis/formats/readers.h"
 #include "analysis/formats/version_resource.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
@@ -134,58 +136,7 @@ void read_version_texts(Bytes resource, FormatInfo& info) {
     }
 }
 
-// Folds ASCII letters only, so two spellings of a DLL name group together
-// exactly when they differ in ASCII case.
-std::string ascii_folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 }  // namespace
-
-std::vector<Library> zero_count_libraries(const std::vector<std::string>& names) {
-    std::vector<Library> out;
-    out.reserve(names.size());
-    for (const std::string& name : names) out.push_back(Library{name, 0});
-    return out;
-}
-
-std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes, std::uint64_t import_offset,
-                                                    Refusals* refusals) {
-    std::expected<PeImportTables, std::string> tables = parse_pe_import_tables(bytes);
-    if (!tables) {
-        note_refusal(refusals, "PE imports", import_offset, tables.error());
-        return std::nullopt;
-    }
-    PeImportSummary summary;
-    summary.export_count = tables->export_count;
-    if (tables->imports.empty()) {
-        std::vector<std::string> names;
-        names.reserve(tables->libraries.size());
-        for (const std::string& name : tables->libraries) names.push_back(decode_utf8_lossy(name));
-        summary.libraries = zero_count_libraries(names);
-        return summary;
-    }
-    // Grouped on the stored bytes, so names differing in non-ASCII bytes
-    // stay apart even where both decode to replacement characters. An
-    // ordered map: the names come from the input, and a tree's worst case
-    // stays logarithmic where a hash table's could be aimed at.
-    std::map<std::string, std::size_t> groups;
-    for (const PeImport& record : tables->imports) {
-        const std::string& name = tables->libraries[record.library];
-        const auto [it, inserted] = groups.try_emplace(ascii_folded(name), summary.libraries.size());
-        if (inserted) {
-            summary.libraries.push_back(Library{decode_utf8_lossy(name), 1});
-        } else {
-            Library& group = summary.libraries[it->second];
-            if (group.functions < UINT32_MAX) ++group.functions;
-        }
-    }
-    return summary;
-}
 
 std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext, Refusals* refusals) {
     const std::optional<PeImage> image = read_pe_image(bytes, refusals);

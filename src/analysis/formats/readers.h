@@ -12,6 +12,11 @@
 
 namespace quorbel::analysis {
 
+// PE images: nothing when the bytes fail the PE signature test or the section
+// table is cut off after a section's name; ext refines the description of
+// DLLs.
+std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext, Refusals* refusals = nullptr);
+
 // ELF, Mach-O and universal binaries.
 std::optional<FormatInfo> describe_elf(Bytes bytes, Refusals* refusals = nullptr);
 std::optional<FormatInfo> describe_macho_file(Bytes bytes, Refusals* refusals = nullptr);

@@ -1,5 +1,3 @@
-#include "analysis/formats/elf.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -385,14 +383,6 @@ TEST(ElfParser, NamesCannotOutgrowTheFile) {
     const std::expected<ElfImage, std::string> refused = parse_elf(d.build());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "names overrun the file");
-}
-
-TEST(ElfReader, SpreadImportCounts) {
-    const std::vector<std::string> three{"a", "b", "c"};
-    for (const Library& lib : spread_import_counts(three, 100, 3)) EXPECT_EQ(lib.functions, 33u);
-    for (const Library& lib : spread_import_counts(three, 0, 3)) EXPECT_EQ(lib.functions, 1u);
-    EXPECT_EQ(spread_import_counts({"a", "b"}, 1, 2)[1].functions, 1u);
-    EXPECT_TRUE(spread_import_counts({}, 5, 1).empty());
 }
 
 // [SECTION] files of this machine --------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "analysis/formats/builders/pe_builder.h"
 #include "analysis/formats/pe_imports.h"
-#include "analysis/formats/pe_reader.h"
+#include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {
 namespace {
@@ -184,7 +184,6 @@ TEST(PeImportSummary, LibrariesWithoutFunctionsGetCountZero) {
     ASSERT_TRUE(s);
     EXPECT_EQ(libraries(*s),
               (std::vector<std::pair<std::string, std::uint32_t>>{{"a.dll", 0}, {"A.DLL", 0}}));
-    EXPECT_TRUE(zero_count_libraries({}).empty());
 }
 
 TEST(PeImportSummary, DescribeFillsLibrariesAndExports) {

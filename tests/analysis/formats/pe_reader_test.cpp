@@ -5,7 +5,7 @@
 #include "analysis/formats/builders/pe_builder.h"
 #include "analysis/formats/builders/spans.h"
 #include "analysis/formats/pe_headers.h"
-#include "analysis/formats/pe_reader.h"
+#include "analysis/formats/readers.h"
 
 namespace quorbel::analysis {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/formats/builders/pe_builder.h"
-#include "analysis/formats/pe_reader.h"
+#include "analysis/formats/readers.h"
 #include "analysis/formats/version_resource.h"
 
 namespace quorbel::analysis {

@@ -1,7 +1,6 @@
 #pragma once
-// The ELF reader's share of library counting. describe_elf itself, which
-// turns a parsed ELF file into a FormatInfo, is declared with the other
-// readers in readers.h.
+// Library lists for formats whose import tables do not tie each imported
+// function to its library.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +8,9 @@
 #include "analysis/genome.h"
 
 namespace quorbel::analysis {
+
+// One Library per name, in order, with no function count.
+std::vector<Library> zero_count_libraries(const std::vector<std::string>& names);
 
 // One Library per name, in order, each with max(1, import_total / divisor)
 // functions: ELF names no library per symbol, so the imports are spread.

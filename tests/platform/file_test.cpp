@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "analysis/platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::platform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "analysis/platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorbel::platform {
 namespace {

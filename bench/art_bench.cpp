@@ -1,7 +1,11 @@
 // The artwork's preview (long side 1500, to 8-bit pixels) and its largest
 // print export (6144, to PNG bytes) for every style that paints, on three
 // inputs of different kinds, with the time of each stage and the ratio of
-// the total against the style's target.
+// the total against the style's target. Then Orbit's preview of the first
+// input's genome with 25,000 and 100,000 distinct libraries, against a limit
+// of the same genome's own preview plus one more for every 10,000 libraries:
+// work that grows with the imports is fine, work that grows with their
+// square (seconds here) is not.
 //
 //   art_bench [ELF ZIP TEXT]   (default: files found on this machine;
 //                                     a small ZIP is built when none is)
@@ -160,6 +164,26 @@ Stages time_render(const analysis::Genome& genome, art::RenderSettings settings,
     return s;
 }
 
+// The best of three previews: what a user sees once the caches and the pool
+// are warm.
+Stages best_preview(const analysis::Genome& genome, const art::RenderSettings& settings) {
+    Stages best = time_render(genome, settings, PREVIEW_SIDE, false);
+    for (int i = 0; i < 2; ++i) {
+        const Stages again = time_render(genome, settings, PREVIEW_SIDE, false);
+        if (again.total() < best.total()) best = again;
+    }
+    return best;
+}
+
+// An import table of `n` distinct names (as an ELF needing that many
+// libraries gives), a few imports each.
+std::vector<analysis::Library> many_libraries(std::uint32_t n) {
+    std::vector<analysis::Library> libraries;
+    libraries.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) libraries.push_back({"libneeded" + std::to_string(i) + ".so", 1 + i % 7});
+    return libraries;
+}
+
 void print_row(const char* what, const Stages& s, double target) {
     std::printf("  %-8s paint %8.1f  finish %7.1f  8-bit %7.1f  png %7.1f  total %8.1f ms  target %6.0f  ratio %.2f\n",
                 what, s.painting, s.finishing, s.output, s.encoding, s.total(), target, s.total() / target);
@@ -175,6 +199,7 @@ int main(int argc, char** argv) {
         inputs = {"/usr/bin/cmake", first_package().value_or(build_zip()), "/usr/share/common-licenses/GPL-3"};
     }
     bool all_within = true;
+    std::optional<analysis::Genome> many_base;
     for (const fs::path& input : inputs) {
         const Clock::time_point start = Clock::now();
         const auto genome = analysis::analyze_path(input, [](float, std::string_view) {});
@@ -184,22 +209,31 @@ int main(int argc, char** argv) {
         }
         std::printf("%s (%s, %llu bytes): analysis %.1f ms\n", input.c_str(), genome->description.c_str(),
                     static_cast<unsigned long long>(genome->length), ms_between(start, Clock::now()));
+        if (!many_base) many_base = *genome;
         for (const StyleTarget& t : STYLES) {
             // The start values with the style chosen: framed portrait.
             art::RenderSettings settings;
             settings.style = t.style;
             std::printf(" %s\n", std::string(art::style_identifier(t.style)).c_str());
-            // The preview is short: its best of three is what a user sees
-            // once the caches and the pool are warm.
-            Stages preview = time_render(*genome, settings, PREVIEW_SIDE, false);
-            for (int i = 0; i < 2; ++i) {
-                const Stages again = time_render(*genome, settings, PREVIEW_SIDE, false);
-                if (again.total() < preview.total()) preview = again;
-            }
+            const Stages preview = best_preview(*genome, settings);
             print_row("preview", preview, t.preview_ms);
             const Stages print = time_render(*genome, settings, EXPORT_SIDE, true);
             print_row("export", print, t.export_ms);
             all_within = all_within && preview.total() <= t.preview_ms && print.total() <= t.export_ms;
+        }
+    }
+    if (many_base) {
+        art::RenderSettings settings;
+        settings.style = art::Style::Orbit;
+        const double own = best_preview(*many_base, settings).total();
+        std::printf("%s, orbit preview with many libraries (its own: %.1f ms)\n", inputs.front().c_str(), own);
+        for (std::uint32_t n : {25000u, 100000u}) {
+            analysis::Genome crowded = *many_base;
+            crowded.libraries = many_libraries(n);
+            const double total = best_preview(crowded, settings).total();
+            const double limit = own * (1.0 + n / 10000.0);
+            std::printf("  %6u libraries  total %8.1f ms  limit %8.1f  ratio %.2f\n", n, total, limit, total / limit);
+            all_within = all_within && total <= limit;
         }
     }
     std::printf("%s\n", all_within ? "all within their targets" : "SOME ABOVE THEIR TARGETS");

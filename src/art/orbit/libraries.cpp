@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "art/orbit/bezier.h"
 #include "art/orbit/label_text.h"
@@ -51,19 +52,30 @@ bool compare_library_names(const LibraryGroup& a, const LibraryGroup& b) {
     return to_lower(a.key) < to_lower(b.key);
 }
 
-std::vector<LibraryGroup> planet_groups(const std::vector<analysis::Library>& libraries) {
+std::vector<LibraryGroup> group_libraries(const std::vector<analysis::Library>& libraries) {
     std::vector<LibraryGroup> groups;
+    // The import table is the input's: tens of thousands of distinct names
+    // must not cost a search through every group each. An ordered map keeps
+    // the lookup logarithmic whatever the names are (a hash could be steered
+    // into collisions by crafted ones).
+    std::map<std::string, std::size_t> index_of;
     for (const analysis::Library& library : libraries) {
         std::string key = library_key(library.name);
-        const auto same = std::find_if(groups.begin(), groups.end(), [&](const LibraryGroup& g) { return g.key == key; });
+        const auto [at, fresh] = index_of.try_emplace(key, groups.size());
         // A hostile import table could make the sum wrap and shrink the
         // largest planet to nothing; it stops at the top instead.
-        if (same != groups.end()) {
-            same->count = add_saturating(same->count, library_weight(library));
+        if (!fresh) {
+            LibraryGroup& same = groups[at->second];
+            same.count = add_saturating(same.count, library_weight(library));
         } else {
             groups.push_back({std::move(key), library_weight(library)});
         }
     }
+    return groups;
+}
+
+std::vector<LibraryGroup> planet_groups(const std::vector<analysis::Library>& libraries) {
+    std::vector<LibraryGroup> groups = group_libraries(libraries);
     std::stable_sort(groups.begin(), groups.end(), [](const LibraryGroup& a, const LibraryGroup& b) {
         if (a.count != b.count) return a.count > b.count;
         return a.key < b.key;

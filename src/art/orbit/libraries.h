@@ -33,6 +33,10 @@ std::string library_key(std::string_view name);
 // proper prefix first).
 bool compare_library_names(const LibraryGroup& a, const LibraryGroup& b);
 
+// One group per key, in the order the keys first appear; each library adds
+// max(functions, 1) to its group's count (stopping at the top of u32).
+std::vector<LibraryGroup> group_libraries(const std::vector<analysis::Library>& libraries);
+
 // The groups that become planets, in drawing order: the 48 largest (ties by
 // key bytes), alphabetically.
 std::vector<LibraryGroup> planet_groups(const std::vector<analysis::Library>& libraries);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "art/orbit/libraries.h"
 #include "orbit_fixture.h"
@@ -30,6 +32,58 @@ TEST(OrbitLibraries, KeysGroupApiSetsAndKeepCase) {
     EXPECT_EQ(planet_label_text("A.dll.dll.DLL.DLL"), "a.dll.dll");
     EXPECT_EQ(planet_label_text("A.DLL.dll.dll"), "a");
     EXPECT_EQ(planet_label_text("libverylongname-0123456789.so.6"), "libverylongname-012345");
+}
+
+// The grouping as a search through every group for each library: slow, but
+// plainly right, so the indexed grouping must give exactly its groups.
+std::vector<LibraryGroup> linear_groups(const std::vector<analysis::Library>& libraries) {
+    std::vector<LibraryGroup> groups;
+    for (const analysis::Library& library : libraries) {
+        const std::string key = library_key(library.name);
+        const std::uint32_t weight = std::max<std::uint32_t>(library.functions, 1);
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const LibraryGroup& g) { return g.key == key; });
+        if (same == groups.end()) {
+            groups.push_back({key, weight});
+        } else {
+            same->count = weight > UINT32_MAX - same->count ? UINT32_MAX : same->count + weight;
+        }
+    }
+    return groups;
+}
+
+TEST(OrbitLibraries, GroupsInFirstSeenOrderAsALinearSearchFindsThem) {
+    const std::vector<analysis::Library> libraries = {
+        {"libc.so.6", 3},
+        {"KERNEL32.dll", 5},
+        {"api-ms-win-core-heap-l1-1-0.dll", 0},
+        {"kernel32.dll", 2},
+        {"libc.so.6", 0},
+        {"EXT-MS-WIN-GDI-L1.DLL", 7},
+        {"API-MS-WIN-CRT-MATH-L1-1-0.DLL", 4},
+        {"", 1},
+        {"api-ms-win-", 1},
+        {"LIBC.so.6", 1},
+        {"\xc3\x89T\xc3\x89.dll", 1},
+        {"\xc3\xa9t\xc3\xa9.dll", 1},
+        {"huge.dll", UINT32_MAX - 1},
+        {"huge.dll", 5},
+        {"", 0},
+        {"ext-ms-win-rtcore-ntuser-window-ext-l1-1-0.dll", 2},
+    };
+    const std::vector<LibraryGroup> groups = group_libraries(libraries);
+    EXPECT_EQ(groups, linear_groups(libraries));
+    ASSERT_EQ(groups.size(), 10u);
+    EXPECT_EQ(groups[0], (LibraryGroup{"libc.so.6", 4}));
+    EXPECT_EQ(groups[2], (LibraryGroup{"api-ms-win-*", 6}));
+    EXPECT_EQ(groups[9], (LibraryGroup{"huge.dll", UINT32_MAX}));
+
+    // Many distinct names with repeats spread through the list.
+    std::vector<analysis::Library> many;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        many.push_back({"lib" + std::to_string((i * 7919) % 1000) + (i % 3 == 0 ? ".SO" : ".so"), i % 5});
+    }
+    EXPECT_EQ(group_libraries(many), linear_groups(many));
+    EXPECT_EQ(planet_groups(many).size(), MAX_PLANETS);
 }
 
 TEST(OrbitLibraries, CompareIsCaseInsensitiveWithPrefixesFirst) {

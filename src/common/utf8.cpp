@@ -1,5 +1,7 @@
 #include "common/utf8.h"
 
+#include <algorithm>
+
 namespace quorbel {
 namespace {
 
@@ -103,6 +105,11 @@ std::string encode_utf8(std::u32string_view text) {
     out.reserve(text.size());
     for (char32_t c : text) append_utf8(out, c);
     return out;
+}
+
+std::string first_characters(std::string_view text, std::uint64_t n) {
+    const std::u32string chars = decode_code_points(text);
+    return encode_utf8(std::u32string_view(chars).substr(0, std::min<std::uint64_t>(n, chars.size())));
 }
 
 }  // namespace quorbel

@@ -21,4 +21,8 @@ std::u32string decode_code_points(std::string_view bytes);
 void append_utf8(std::string& out, char32_t c);
 std::string encode_utf8(std::u32string_view text);
 
+// The first n characters of UTF-8 text, with the same replacement rule: a
+// label or a table cell is cut between characters, never inside one.
+std::string first_characters(std::string_view text, std::uint64_t n);
+
 }  // namespace quorbel

@@ -28,12 +28,6 @@ constexpr float SPARKLINE_BASELINE = 30.0f;
 constexpr float REGION_BAR_TOP = 34.0f;
 constexpr float REGION_BAR_BOTTOM = 44.0f;
 
-// The first max_chars code points of text.
-std::string first_characters(std::string_view text, std::size_t max_chars) {
-    const std::u32string code_points = decode_code_points(text);
-    return encode_utf8(std::u32string_view(code_points).substr(0, max_chars));
-}
-
 void facts_picture(const analysis::Genome& genome, const art::Palette& palette) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;

@@ -54,6 +54,15 @@ TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
     EXPECT_EQ(decode_code_points("\xf0\x9f\x98\x80x"), std::u32string(U"\U0001F600x"));
 }
 
+TEST(Utf8, FirstCharactersCutBetweenCharacters) {
+    EXPECT_EQ(first_characters("0123456789012345678901234567890123", 28), "0123456789012345678901234567");
+    EXPECT_EQ(first_characters("\xc3\xa9t\xc3\xa9", 2), "\xc3\xa9t");
+    EXPECT_EQ(first_characters("short", 28), "short");
+    EXPECT_EQ(first_characters("short", 0), "");
+    // An invalid byte is one character, shown as U+FFFD.
+    EXPECT_EQ(first_characters("a\xff\xf0\x9f\x98\x80z", 3), "a\xef\xbf\xbd\xf0\x9f\x98\x80");
+}
+
 TEST(Utf16, SurrogatePairsAndLoneSurrogates) {
     const auto decode = [](std::vector<std::uint16_t> units) {
         std::u32string out;

@@ -131,8 +131,7 @@ void read_version_texts(Bytes resource, FormatInfo& info) {
     } else if (product_name) {
         info.product = std::move(product_name);
     } else {
-        const std::u32string points = decode_code_points(*description);
-        info.product = encode_utf8(std::u32string_view(points).substr(0, max_description_as_product));
+        info.product = first_characters(*description, max_description_as_product);
     }
 }
 

@@ -6,9 +6,9 @@
 #include <map>
 
 #include "art/orbit/bezier.h"
-#include "art/orbit/label_text.h"
 #include "art/orbit/marks.h"
 #include "common/unicode.h"
+#include "common/utf8.h"
 #include "render/disc.h"
 #include "render/fill.h"
 #include "render/text.h"

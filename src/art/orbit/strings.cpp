@@ -4,8 +4,8 @@
 #include <numbers>
 #include <optional>
 
-#include "art/orbit/label_text.h"
 #include "art/orbit/marks.h"
+#include "common/utf8.h"
 #include "render/text.h"
 
 namespace quorbel::art::orbit {

@@ -2,7 +2,6 @@
 
 #include <numbers>
 
-#include "art/orbit/label_text.h"
 #include "art/orbit/strings.h"
 #include "orbit_fixture.h"
 #include "render/text.h"
@@ -57,12 +56,6 @@ TEST(OrbitStringLabels, ALabelMustNotRunPastTheTopIntoTheFirst) {
     EXPECT_EQ(f.labelled(), (std::vector<bool>{true, false}));
     f.genome.strings[1].offset = f.offset_at(first_start + 2 * std::numbers::pi - 0.0075 - h);
     EXPECT_EQ(f.labelled(), (std::vector<bool>{true, true}));
-}
-
-TEST(OrbitStringLabels, LabelsAreCutToTwentyEightCharacters) {
-    EXPECT_EQ(first_characters("0123456789012345678901234567890123", 28), "0123456789012345678901234567");
-    EXPECT_EQ(first_characters("\xc3\xa9t\xc3\xa9", 2), "\xc3\xa9t");
-    EXPECT_EQ(first_characters("short", 28), "short");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "analysis/analysis.h"
+#include "analysis/formats/builders/macho_builder.h"
 #include "art/caption.h"
 #include "common/utf8.h"
 #include "render/text.h"
@@ -110,9 +112,41 @@ TEST(Caption, FileFactsGiveWayFromTheEndButKeepTwo) {
     // ...and a wider landscape canvas fits more of them.
     EXPECT_GT(layout(g, 0, framed(16.0 / 9.0, 1.0))[1].text.size(), layout(g)[1].text.size());
 
-    // Two items are drawn even when they do not fit.
+    // Two items stay even when they do not fit, the second cut as far as it goes.
     const std::string huge(200, 'd');
-    EXPECT_EQ(layout(caption_genome("T", huge, ""))[1].text, huge + "  \u00b7  1,234,567 bytes");
+    EXPECT_EQ(layout(caption_genome("T", huge, ""))[1].text, huge + "  \u00b7  1\u2026");
+}
+
+TEST(Caption, FileFactsOfEveryUniversalSliceStopShortOfTheHash) {
+    // The most slices a universal binary may have, each named in the
+    // architecture item: far too long for the line even on its own.
+    constexpr std::uint32_t CPU_TYPES[] = {7, 0x01000007, 12, 0x0100000C, 0x0200000C, 18, 0x01000012};
+    std::vector<test::FatEntry> entries;
+    for (std::uint32_t i = 0; i < 23; ++i) entries.push_back({CPU_TYPES[i % 7], 0x1000 + 0x100 * i, 0x100});
+    test::ByteVec bytes = test::fat_header(entries);
+    bytes.resize(0x1000 + 0x100 * 23, 0x5A);
+    const Genome g = *analysis::analyze_bytes("fat.bin", bytes, std::nullopt, [](float, std::string_view) {});
+    ASSERT_EQ(g.description, "universal binary (23 architectures)");
+    ASSERT_GT(characters(g.architecture), 150u);
+
+    for (const ContentRect& rect : {framed(1.0, 1.0), framed(1.0, 1.25)}) {
+        const Caption c = layout(g, 0, rect);
+        EXPECT_TRUE(c[1].text.starts_with(g.description + "  \u00b7  " + g.architecture.substr(0, 12)));
+        EXPECT_TRUE(c[1].text.ends_with("\u2026"));
+        const Box facts = ink_box(c[1]);
+        const Box hash = ink_box(c[3]);
+        EXPECT_LT(facts.x1 + 0.03 * 0.5, hash.x0);
+        EXPECT_GE(facts.x0, 0.0);
+        EXPECT_LE(hash.x1, 1.0);
+        EXPECT_LE(std::max(facts.y1, hash.y1), rect.y1 + MAT_BOTTOM);
+    }
+    // Two items past 64 % of the content that still end clear of the hash
+    // are kept whole.
+    const std::string description(60, 'd');
+    const std::string architecture(35, 'a');
+    const Caption c = layout(caption_genome("T", description, architecture));
+    EXPECT_EQ(c[1].text, description + "  \u00b7  " + architecture);
+    EXPECT_GT(ink_box(c[1]).x1, 0.068 + 0.864 * 0.64);
 }
 
 TEST(Caption, LongTitleStopsShortOfTheProductLine) {

@@ -41,7 +41,8 @@ std::vector<LibraryGroup> linear_groups(const std::vector<analysis::Library>& li
     for (const analysis::Library& library : libraries) {
         const std::string key = library_key(library.name);
         const std::uint32_t weight = std::max<std::uint32_t>(library.functions, 1);
-        const auto same = std::find_if(groups.begin(), groups.end(), [&](const LibraryGroup& g) { return g.key == key; });
+        const auto same =
+            std::find_if(groups.begin(), groups.end(), [&](const LibraryGroup& g) { return g.key == key; });
         if (same == groups.end()) {
             groups.push_back({key, weight});
         } else {

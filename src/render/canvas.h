@@ -138,7 +138,9 @@ template <BlendMode M>
     }
     float a = coverage * paint.opacity;
     if (paint.grain > 0.0f) a = a * (1.0f - paint.grain * detail::grain_noise(canvas, index));
-    if (a <= 0.0f) return;
+    // Written so that a coverage, opacity or grain that is not a number
+    // leaves the pixel alone too, instead of turning it into one.
+    if (!(a > 0.0f)) return;
 
     Rgb& d = canvas.pixels[index];
     const Rgb& s = paint.rgb;

@@ -52,7 +52,7 @@ inline bool all_zero8(const float* cells) {
 
 #if defined(__SSE2__)
 // blend_pixel_as for eight neighbouring pixels of one colour with one
-// effective coverage `a` (> 0, or not a number) and no grain.
+// effective coverage `a` (> 0) and no grain.
 template <BlendMode M>
 void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
     if (index + 8 > canvas.pixels.size()) [[unlikely]] {
@@ -126,7 +126,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                             if (!(grain > 0.0f)) {
                                 const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
                                 const float a = cov * s.alpha;
-                                if (!(a <= 0.0f)) {
+                                if (a > 0.0f) {
                                     blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i),
                                                                        s.rgb, a);
                                 }
@@ -165,7 +165,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                             const __m128 cv = _mm_loadu_ps(cov);
                             const __m128 a = _mm_mul_ps(cv, alpha);
                             const __m128 live =
-                                _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpnle_ps(a, _mm_setzero_ps()));
+                                _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpgt_ps(a, _mm_setzero_ps()));
                             blend_quad<mode()>(dst + 12 * half, src, a, live);
                         }
                         continue;

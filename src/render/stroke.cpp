@@ -179,7 +179,7 @@ void blend_run8(Canvas& canvas, std::uint32_t first, float* entries, const Colou
     for (int half = 0; half < 2; ++half) {
         const __m128 a = _mm_mul_ps(_mm_loadu_ps(entries + 4 * half), opacity);
         _mm_storeu_ps(entries + 4 * half, _mm_setzero_ps());
-        blend_quad<M>(dst + 12 * half, src, a, _mm_cmpnle_ps(a, _mm_setzero_ps()));  // not (a <= 0)
+        blend_quad<M>(dst + 12 * half, src, a, _mm_cmpgt_ps(a, _mm_setzero_ps()));
     }
 }
 #endif

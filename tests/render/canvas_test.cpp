@@ -4,9 +4,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "render/canvas.h"
+#include "render/disc.h"
+#include "render/fill.h"
+#include "render/splat.h"
+#include "render/stroke.h"
 
 namespace quorbel::render {
 namespace {
@@ -82,7 +89,44 @@ TEST(Canvas, NonPositiveEffectiveCoverageLeavesPixelBitForBit) {
         blend_pixel(canvas, 0, paint, 0.0f);
         blend_pixel(canvas, 1, Paint{paint.rgb, 0.0f, 0.0f, mode}, 1.0f);
         blend_pixel(canvas, 2, Paint{paint.rgb, 1.0f, 1e30f, mode}, 1.0f);  // grain thins below 0
+        // Not a number is not positive either.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        blend_pixel(canvas, 3, paint, nan);
+        blend_pixel(canvas, 4, Paint{paint.rgb, nan, 0.0f, mode}, 1.0f);
+        blend_pixel(canvas, 5, Paint{paint.rgb, 1.0f, 0.5f, mode}, nan);
         for (const Rgb& p : canvas.pixels) EXPECT_TRUE(same_bits(p, start));
+    }
+}
+
+TEST(Canvas, PrimitivesLeaveTheCanvasAloneWhereCoverageOrAlphaIsNotANumber) {
+    // Each primitive once through its one-pixel blend and, where it has
+    // them, through its paths that blend many pixels at once: a pixel blended
+    // with not a number would become not a number, and black in the end.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const double dnan = std::numeric_limits<double>::quiet_NaN();
+    const Rgb start{0.25f, 0.5f, 0.75f};
+    const Paint ink{{0.9f, 0.1f, 0.4f}, 1.0f, 0.0f, BlendMode::Normal};
+    const Paint clear{ink.rgb, nan, 0.0f, BlendMode::Normal};
+    const std::vector<std::vector<Point>> square{{{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}};
+    const std::vector<Point> line{{0.1, 0.5}, {0.9, 0.5}};
+    const auto nan_alpha = [&](double, double) { return PaintSample{ink.rgb, nan}; };
+    const std::pair<const char*, std::function<void(Canvas&)>> cases[] = {
+        {"splat at x NaN", [&](Canvas& c) { splat_point(c, dnan, 10.5, ink); }},
+        {"splat at y NaN", [&](Canvas& c) { splat_point(c, 10.5, dnan, ink); }},
+        {"splat of NaN opacity", [&](Canvas& c) { splat_point(c, 10.3, 10.7, clear); }},
+        {"fill of NaN alpha", [&](Canvas& c) { fill_rings(c, square, BlendMode::Normal, nan_alpha, 0.0f); }},
+        {"solid fill of NaN alpha",
+         [&](Canvas& c) { fill_rings(c, square, BlendMode::Normal, solid_paint(ink.rgb, nan), 0.0f); }},
+        {"wide stroke of NaN opacity", [&](Canvas& c) { stroke_polyline(c, line, constant_half_width(6.0), clear); }},
+        {"thin stroke of NaN opacity", [&](Canvas& c) { stroke_polyline(c, line, constant_half_width(0.3), clear); }},
+        {"disc of NaN opacity", [&](Canvas& c) { fill_disc(c, 0.5, 0.5, 0.3, clear); }},
+    };
+    for (const auto& [what, draw] : cases) {
+        Canvas canvas(32, 32, start);
+        draw(canvas);
+        EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(),
+                                [&](const Rgb& p) { return same_bits(p, start); }))
+            << what;
     }
 }
 

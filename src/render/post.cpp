@@ -86,6 +86,30 @@ std::uint64_t clamp_index(std::int64_t i, std::uint64_t n) {
     return u >= n ? n - 1 : u;
 }
 
+// The cells of the window around a line's first cell, as (index, times)
+// pairs in the order the window sums them: clamp(j - k) for j = 0 .. 2k, the
+// edges repeated. A window that reaches past both ends of the line holds its
+// first cell k + 1 times and its last k - (n - 1) times more; those repeats
+// come as one pair each, so a huge radius costs no more than the line. A
+// narrower window, every one the artworks blur with, is visited cell by cell
+// in the order their bits rest on.
+template <class F>
+void for_each_window_cell(std::int64_t k, std::uint64_t n, const F& take) {
+    const auto ku = static_cast<std::uint64_t>(k);
+    if (ku < n) {
+        for (std::int64_t j = 0; j <= 2 * k; ++j) take(clamp_index(j - k, n), 1);
+        return;
+    }
+    take(0, ku + 1);
+    for (std::uint64_t i = 1; i < n; ++i) take(i, 1);
+    take(n - 1, ku - (n - 1));
+}
+
+// `cell` added to `sum` `times` times, a repeat as one product.
+Rgb add_times(Rgb sum, Rgb cell, std::uint64_t times) {
+    return add(sum, times == 1 ? cell : mul(cell, static_cast<float>(times)));
+}
+
 // One running-sum box filter of half-width k along x (from `in` into `out`),
 // edges repeated.
 void box_rows(const Grid& in, Grid& out, std::int64_t k, float w) {
@@ -95,7 +119,9 @@ void box_rows(const Grid& in, Grid& out, std::int64_t k, float w) {
             const Rgb* src = in.cells.data() + y * in.w;
             Rgb* dst = out.cells.data() + y * in.w;
             Rgb sum{};
-            for (std::int64_t j = 0; j <= 2 * k; ++j) sum = add(sum, src[clamp_index(j - k, in.w)]);
+            for_each_window_cell(k, in.w, [&](std::uint64_t i, std::uint64_t times) {
+                sum = add_times(sum, src[i], times);
+            });
             for (std::uint64_t x = 0; x < in.w; ++x) {
                 dst[x] = mul(sum, w);
                 const auto xi = static_cast<std::int64_t>(x);
@@ -114,10 +140,10 @@ void box_columns(const Grid& in, Grid& out, std::int64_t k, float w) {
         const std::uint64_t c0 = cols.begin();
         const std::uint64_t n = cols.end() - c0;
         std::vector<Rgb> sums(n);
-        for (std::int64_t j = 0; j <= 2 * k; ++j) {
-            const Rgb* src = in.cells.data() + clamp_index(j - k, in.h) * in.w + c0;
-            for (std::uint64_t c = 0; c < n; ++c) sums[c] = add(sums[c], src[c]);
-        }
+        for_each_window_cell(k, in.h, [&](std::uint64_t row, std::uint64_t times) {
+            const Rgb* src = in.cells.data() + row * in.w + c0;
+            for (std::uint64_t c = 0; c < n; ++c) sums[c] = add_times(sums[c], src[c], times);
+        });
         for (std::uint64_t y = 0; y < in.h; ++y) {
             const auto yi = static_cast<std::int64_t>(y);
             const Rgb* enter = in.cells.data() + clamp_index(yi + k + 1, in.h) * in.w + c0;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "common/hash.h"
@@ -138,6 +139,48 @@ TEST(Bloom, ChannelsInRangeStayInRangeBesideAPixelThatIsNotANumber) {
             ASSERT_LE(c, 1.0f) << i;
         }
     }
+}
+
+TEST(Bloom, AWindowWiderThanTheGridTakesTheMeanOfItsCorners) {
+    // A radius of 10^12 units: 16-pixel cells, a 4 x 3 grid, and a box window
+    // 2^41 + 1 cells wide, which must not be summed cell by cell. Edges are
+    // repeated, so a window that wide weighs a line's first and last cells
+    // alike and the rest not at all: every glow cell comes out the mean of
+    // the grid's four corners, each the glow of one coloured corner block.
+    const Rgb corners[4] = {{1.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.5f}, {0.5f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    Canvas canvas(64, 48, Rgb{});
+    for (std::uint64_t y = 0; y < 48; ++y) {
+        for (std::uint64_t x = 0; x < 64; ++x) {
+            const bool left = x < 16;
+            const bool top = y < 16;
+            if ((left || x >= 48) && (top || y >= 32)) {
+                canvas.pixels[y * 64 + x] = corners[(top ? 0 : 2) + (left ? 0 : 1)];
+            }
+        }
+    }
+    const std::vector<Rgb> before = canvas.pixels;
+    bloom(canvas, 1e12, 1.0f, 0.0f);
+    double glow[3] = {0, 0, 0};
+    for (const Rgb& c : corners) {
+        const double luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+        glow[0] += luma * c.r / 4;
+        glow[1] += luma * c.g / 4;
+        glow[2] += luma * c.b / 4;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const float was[3] = {before[i].r, before[i].g, before[i].b};
+        const float now[3] = {canvas.pixels[i].r, canvas.pixels[i].g, canvas.pixels[i].b};
+        for (int ch = 0; ch < 3; ++ch) {
+            ASSERT_NEAR(now[ch], 1.0 - (1.0 - glow[ch]) * (1.0 - was[ch]), 1e-4) << i << " " << ch;
+        }
+    }
+
+    // A one-cell grid and the largest radius there is.
+    Canvas tiny(3, 2, Rgb{0.5f, 0.25f, 1.0f});
+    bloom(tiny, std::numeric_limits<double>::max(), 1.0f, 0.0f);
+    const float luma = 0.2126f * 0.5f + 0.7152f * 0.25f + 0.0722f * 1.0f;
+    EXPECT_NEAR(tiny.pixels[5].r, 1.0 - (1.0 - luma * 0.5) * 0.5, 1e-5);
+    EXPECT_NEAR(tiny.pixels[5].g, 1.0 - (1.0 - luma * 0.25) * 0.75, 1e-5);
 }
 
 TEST(PaperGrain, ZeroStrengthMultipliesByExactlyOne) {

@@ -91,8 +91,8 @@ std::uint64_t clamp_index(std::int64_t i, std::uint64_t n) {
 // edges repeated. A window that reaches past both ends of the line holds its
 // first cell k + 1 times and its last k - (n - 1) times more; those repeats
 // come as one pair each, so a huge radius costs no more than the line. A
-// narrower window, every one the artworks blur with, is visited cell by cell
-// in the order their bits rest on.
+// narrower window (every artwork's, on a canvas more than one pixel across)
+// is visited cell by cell, in the order their bits rest on.
 template <class F>
 void for_each_window_cell(std::int64_t k, std::uint64_t n, const F& take) {
     const auto ku = static_cast<std::uint64_t>(k);

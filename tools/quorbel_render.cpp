@@ -1,19 +1,12 @@
 // quorbel-render: writes the export PNG of a file or folder headlessly, the
 // same bytes the application's export writes, and prints how long each
 // stage took to standard error.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +14,7 @@
 #include "art/artwork.h"
 #include "art/export.h"
 #include "art/settings.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -122,44 +116,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// Writes the whole file beside its destination and renames it into place,
-// so the destination holds either its old contents or the complete new file.
-std::optional<std::string> write_whole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return std::string("cannot write file: ") + std::strerror(errno);
-    const auto fail = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        return std::string("cannot write file: ") + std::strerror(err);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp creates the file for its owner only; an export is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0 || fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return std::string("cannot write file: ") + std::strerror(err);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return std::string("cannot write file: ") + std::strerror(err);
-    }
-    return std::nullopt;
-}
-
 void print_stage(std::string_view stage, Clock::time_point from, Clock::time_point to) {
     const double ms = std::chrono::duration<double, std::milli>(to - from).count();
     std::fprintf(stderr, "%-18.*s %10.1f ms\n", static_cast<int>(stage.size()), stage.data(), ms);
@@ -173,6 +129,8 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C or a terminating signal mid-write leaves no temporary file.
+    platform::remove_temporary_files_on_signals();
     Options options;
     if (const auto error = parse(argc, argv, options)) return usage_error(*error);
 
@@ -195,7 +153,9 @@ int main(int argc, char** argv) {
     const auto png = art::encode_artwork_rgb8(rgb8, canvas->width, canvas->height, *genome, options.settings);
     if (!png) return fail(png.error());
     const Clock::time_point encoded = Clock::now();
-    if (const auto error = write_whole(options.output, *png)) return fail(*error);
+    if (const auto written = platform::replace_file(options.output, *png); !written) {
+        return fail("cannot write file: " + written.error());
+    }
 
     print_stage("analysis", start, analysed);
     print_stage("painting", analysed, painted);

@@ -10,10 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "analysis/analysis.h"
 #include "art/artwork.h"
 #include "art/export.h"
 #include "art/settings.h"
+#include "common/utf8.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -37,9 +40,31 @@ struct Options {
     std::uint64_t long_side = 4096;
 };
 
+// The text with its control characters written as escapes, so that an
+// argument holding a line break or a terminal command stays one plain line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char32_t c : decode_code_points(text)) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += fmt::format("\\x{:02x}", static_cast<std::uint32_t>(c));
+        } else if (c >= 0x80 && c < 0xa0) {
+            out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(c));
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
 int usage_error(std::string_view what) {
-    std::fprintf(stderr, "quorbel-render: %.*s; %.*s\n", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(USAGE.size()), USAGE.data());
+    std::fprintf(stderr, "quorbel-render: %s; %.*s\n", printable(what).c_str(), static_cast<int>(USAGE.size()),
+                 USAGE.data());
     return 2;
 }
 

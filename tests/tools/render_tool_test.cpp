@@ -142,5 +142,28 @@ TEST(RenderTool, AnOutputThatIsNotAFileTakesTheBytes) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// However odd the argument, the usage error stays one line a terminal shows
+// as it is, with the control characters written out.
+TEST(RenderTool, AnArgumentWithControlCharactersGivesAOneLineUsageError) {
+    struct Case {
+        std::string args;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"--style 'cub\nist'", "bad value for --style: cub\\nist;"},
+        {"--frame 'yes\r\t'", "bad value for --frame: yes\\r\\t;"},
+        {"--palette '\x1b[2Jtide'", "bad value for --palette: \\x1b[2Jtide;"},
+        {"--long-side '12\xc2\x9b" "0'", "bad value for --long-side: 12\\u009b0 (16 to 16384);"},
+        {"'--sh\x7finy' x", "unknown option --sh\\x7finy;"},
+    };
+    for (const Case& c : cases) {
+        // Inside the shell's single quotes every character reaches the tool as it is.
+        EXPECT_EQ(run(quoted(notes()) + " -o " + quoted(scratch() / "never.png") + " " + c.args), 2) << c.args;
+        const std::string error = read_text(scratch() / "stderr.txt");
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+    }
+}
+
 }  // namespace
 }  // namespace quorbel

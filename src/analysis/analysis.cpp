@@ -35,28 +35,31 @@ std::unexpected<std::string> cancellation() { return std::unexpected(std::string
 // The digest is the one stage whose work cannot be split, so it runs on a
 // thread of its own beside the stages that follow it; only its result is
 // waited for, before the genome is composed. Progress and every other stage
-// stay on the calling thread, in their order.
+// stay on the calling thread, in their order. A cancelled analysis leaves
+// early and joins the thread on its way out, so the digest tests the flag
+// too: otherwise the bytes would stay mapped until the last piece is hashed.
 class BackgroundDigest {
 public:
-    explicit BackgroundDigest(std::span<const std::uint8_t> bytes) {
+    BackgroundDigest(std::span<const std::uint8_t> bytes, CancelFlag cancel) {
         try {
-            thread_ = std::jthread([this, bytes] { digest_ = sha256_digest(bytes); });
+            thread_ = std::jthread([this, bytes, cancel] { digest_ = sha256_digest(bytes, cancel); });
         } catch (const std::system_error&) {
             // Without a thread to spare, hash here; the result is the same.
-            digest_ = sha256_digest(bytes);
+            digest_ = sha256_digest(bytes, cancel);
         }
     }
 
     BackgroundDigest(const BackgroundDigest&) = delete;
     BackgroundDigest& operator=(const BackgroundDigest&) = delete;
 
-    const Sha256Digest& wait() {
+    // Nothing when the analysis was cancelled before the digest was done.
+    const std::optional<Sha256Digest>& wait() {
         if (thread_.joinable()) thread_.join();
         return digest_;
     }
 
 private:
-    Sha256Digest digest_{};
+    std::optional<Sha256Digest> digest_;
     std::jthread thread_;
 };
 
@@ -157,7 +160,7 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
 
     if (cancelled(cancel)) return cancellation();
     report(progress, 0.05f, "hashing");
-    BackgroundDigest digest(bytes);
+    BackgroundDigest digest(bytes, cancel);
 
     if (cancelled(cancel)) return cancellation();
     report(progress, 0.20f, "measuring entropy");
@@ -190,8 +193,9 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
     RecurringSequences repeats = find_recurring_sequences(bytes);
     g.repeats = std::move(repeats.runs);
 
-    g.sha256 = digest.wait();
-    if (cancelled(cancel)) return cancellation();
+    const std::optional<Sha256Digest>& sha256 = digest.wait();
+    if (!sha256 || cancelled(cancel)) return cancellation();
+    g.sha256 = *sha256;
     report(progress, 0.95f, "composing genome");
     g.head_bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), HEAD_BYTES)));
     g.entry_offset = inside(info.entry_offset, length);

@@ -17,8 +17,9 @@ namespace quorbel::analysis {
 using ProgressFn = std::function<void(float fraction, std::string_view stage)>;
 
 // Set by the caller when the result is no longer wanted (null: never). The
-// analysis tests it between the files of a folder and at every stage
-// boundary, and then ends with the error text "analysis cancelled".
+// analysis tests it between the files of a folder, between the digest's
+// pieces and at every stage boundary, and then ends with the error text
+// "analysis cancelled".
 using CancelFlag = const std::atomic<bool>*;
 
 inline bool cancelled(CancelFlag cancel) {

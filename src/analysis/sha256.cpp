@@ -22,10 +22,13 @@ struct ContextFree {
 
 }  // namespace
 
-Sha256Digest sha256_digest(std::span<const std::uint8_t> bytes) {
+Sha256Digest sha256_digest(std::span<const std::uint8_t> bytes) { return *sha256_digest(bytes, nullptr); }
+
+std::optional<Sha256Digest> sha256_digest(std::span<const std::uint8_t> bytes, CancelFlag cancel) {
     const std::unique_ptr<EVP_MD_CTX, ContextFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) fatal(digest_failed);
     for (std::size_t at = 0; at < bytes.size(); at += SHA256_PIECE) {
+        if (cancelled(cancel)) return std::nullopt;
         const std::size_t piece = std::min(SHA256_PIECE, bytes.size() - at);
         if (EVP_DigestUpdate(ctx.get(), bytes.data() + at, piece) != 1) fatal(digest_failed);
     }

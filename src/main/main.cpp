@@ -9,6 +9,7 @@
 #include "main/app.h"
 #include "main/theme.h"
 #include "main/ui_fonts.h"
+#include "platform/atomic_file.h"
 #include "platform/desktop/window.h"
 
 namespace {
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     }
     // Jobs still running (an export, a superseded analysis) end with the
     // process: it leaves at once, without running the destructors of the
-    // libraries those threads may still be using.
+    // libraries those threads may still be using. An export's temporary file
+    // that already has a name would outlive it, so it goes first.
+    platform::remove_temporary_files();
     std::fflush(nullptr);
     std::_Exit(0);
 }

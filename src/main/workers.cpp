@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "analysis/analysis.h"
-#include "main/export_file.h"
 #include "art/export.h"
+#include "platform/atomic_file.h"
 
 namespace quorbel::main {
 
@@ -103,7 +103,7 @@ void export_worker(const Sender<WorkerMsg>& sender, const std::filesystem::path&
         canvas.reset();
         if (!bytes) {
             message.result = std::unexpected(std::move(bytes.error()));
-        } else if (std::expected<void, std::string> written = write_file_replacing(path, *bytes); !written) {
+        } else if (std::expected<void, std::string> written = platform::replace_file(path, *bytes); !written) {
             message.result = std::unexpected(std::move(written.error()));
         } else {
             message.result = path;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,31 @@ TEST(AnalysisCancel, StopsAtTheStageBoundaryAfterTheFlagIsSet) {
         EXPECT_EQ(result.error(), "analysis cancelled");
         EXPECT_EQ(stages.back(), stop_at);
     }
+}
+
+// The digest runs beside the other stages on a thread of its own and must
+// notice the flag too: a superseded analysis of a huge file ends at once
+// instead of hashing to its end with the file mapped (over a minute for
+// these 64 GiB, whose pages the system makes up as they are read).
+TEST(AnalysisCancel, AHugeFileIsLeftMidDigest) {
+    TempDir dir;
+    const auto path = dir.path() / "huge.bin";
+    {
+        std::ofstream(path, std::ios::binary).put('x');
+    }
+    std::filesystem::resize_file(path, std::uint64_t{64} << 30);  // sparse: no disk used
+    std::atomic<bool> cancel{false};
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = analyze_path(
+        path,
+        [&](float, std::string_view stage) {
+            if (stage == "hashing") cancel = true;
+        },
+        &cancel);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "analysis cancelled");
+    EXPECT_LT(seconds, 15.0);
 }
 
 TEST(AnalysisCancel, AFolderIsLeftBetweenItsFiles) {

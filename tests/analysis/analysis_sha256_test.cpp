@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ TEST(Sha256Digest, KnownVectors) {
 
 TEST(Sha256Digest, PiecesGiveTheOneShotDigest) {
     // Lengths around the piece boundary.
+    const std::atomic<bool> clear{false};
+    const std::atomic<bool> set{true};
     for (std::size_t length : {SHA256_PIECE - 1, SHA256_PIECE, SHA256_PIECE + 1, 3 * SHA256_PIECE + 5}) {
         std::vector<std::uint8_t> bytes(length);
         for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i ^ (i >> 9));
@@ -33,6 +36,9 @@ TEST(Sha256Digest, PiecesGiveTheOneShotDigest) {
         unsigned int size = 0;
         ASSERT_EQ(EVP_Digest(bytes.data(), bytes.size(), expected.data(), &size, EVP_sha256(), nullptr), 1);
         EXPECT_EQ(sha256_digest(bytes), expected) << length;
+        // A flag that stays clear leaves the digest as it is; a set one stops it.
+        EXPECT_EQ(sha256_digest(bytes, &clear), expected) << length;
+        EXPECT_EQ(sha256_digest(bytes, &set), std::nullopt) << length;
     }
 }
 

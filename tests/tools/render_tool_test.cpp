@@ -1,57 +1,23 @@
 // quorbel-render driven from outside, its files read back with libpng as a
 // user's tools would read them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/png_decode.h"
-#include "support/temp_dir.h"
+#include "tools/tool_run.h"
 
 namespace quorbel {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using namespace tool_test;
 
-// A fresh folder per process, removed at its end: CTest runs each test case
-// as its own process, in parallel, and they must not rewrite each other's
-// inputs, nor find what an earlier process of the same id left behind.
-const fs::path& scratch() {
-    static const testing::TempDir dir;
-    return dir.path();
-}
-
-// A text file (its automatic style is Strata) and a folder holding it.
-const fs::path& notes() {
-    static const fs::path path = [] {
-        const fs::path p = scratch() / "inputs" / "field-notes.txt";
-        fs::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        for (int i = 0; i < 300; ++i) out << "note " << (i * 7919 % 1000) << ": the tide came in over the flats\n";
-        return p;
-    }();
-    return path;
-}
-
-// Runs the tool with `args` and returns its exit status.
+// Runs the tool with `args` and returns its exit status; its standard error
+// goes to stderr.txt.
 int run(const std::string& args, const std::string& prefix = "") {
-    const std::string command =
-        prefix + "'" QUORBEL_RENDER_TOOL "' " + args + " 2>'" + (scratch() / "stderr.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-Bytes read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return run_shell(prefix + "'" QUORBEL_RENDER_TOOL "' " + args + " 2>" + quoted(scratch() / "stderr.txt"));
 }
 
 // Renders `input` into `name` with extra arguments and returns the bytes.
@@ -83,10 +49,7 @@ TEST(RenderTool, WritesTheExportWithItsTextPairs) {
     EXPECT_EQ(d.texts[4].keyword, "quorbel settings");
     EXPECT_EQ(d.texts[4].text, "style=strata palette=auto aspect=portrait frame=true variation=0");
 
-    const std::string timings = [] {
-        const Bytes b = read_file(scratch() / "stderr.txt");
-        return std::string(b.begin(), b.end());
-    }();
+    const std::string timings = read_text(scratch() / "stderr.txt");
     for (const char* stage : {"analysis", "painting", "finishing passes", "8-bit conversion", "PNG encoding"}) {
         EXPECT_NE(timings.find(stage), std::string::npos) << stage;
     }
@@ -150,7 +113,55 @@ TEST(RenderTool, ErrorsExitWithoutAFile) {
     }
     // Nothing is left beside the output either.
     for (const auto& entry : fs::directory_iterator(scratch())) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".never.png")) << entry.path();
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// The file limit ends the tool by SIGXFSZ partway through its write, as a
+// kill would: the folder is left as it was.
+TEST(RenderTool, AWriteEndedByASignalLeavesNoFile) {
+    const fs::path folder = scratch() / "killed";
+    fs::create_directories(folder);
+    EXPECT_NE(run(quoted(notes()) + " -o " + quoted(folder / "art.png") + " --long-side 1200", "ulimit -f 64; "), 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A link to the process's standard output is written into, not replaced: the
+// bytes go down the pipe.
+TEST(RenderTool, AnOutputThatIsNotAFileTakesTheBytes) {
+    const Bytes direct = render(notes(), "direct.png", "--long-side 200");
+    ASSERT_FALSE(direct.empty());
+    const fs::path link = scratch() / "standard-output.png";
+    fs::remove(link);
+    fs::create_symlink("/proc/self/fd/1", link);
+    const fs::path piped = scratch() / "piped.png";
+    EXPECT_EQ(run_shell("'" QUORBEL_RENDER_TOOL "' " + quoted(notes()) + " -o " + quoted(link) +
+                        " --long-side 200 2>/dev/null | cat > " + quoted(piped)),
+              0);
+    EXPECT_EQ(read_file(piped), direct);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// However odd the argument, the usage error stays one line a terminal shows
+// as it is, with the control characters written out.
+TEST(RenderTool, AnArgumentWithControlCharactersGivesAOneLineUsageError) {
+    struct Case {
+        std::string args;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"--style 'cub\nist'", "bad value for --style: cub\\nist;"},
+        {"--frame 'yes\r\t'", "bad value for --frame: yes\\r\\t;"},
+        {"--palette '\x1b[2Jtide'", "bad value for --palette: \\x1b[2Jtide;"},
+        {"--long-side '12\xc2\x9b" "0'", "bad value for --long-side: 12\\u009b0 (16 to 16384);"},
+        {"'--sh\x7finy' x", "unknown option --sh\\x7finy;"},
+    };
+    for (const Case& c : cases) {
+        // Inside the shell's single quotes every character reaches the tool as it is.
+        EXPECT_EQ(run(quoted(notes()) + " -o " + quoted(scratch() / "never.png") + " " + c.args), 2) << c.args;
+        const std::string error = read_text(scratch() / "stderr.txt");
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
     }
 }
 

@@ -1,26 +1,23 @@
 // quorbel-render: writes the export PNG of a file or folder headlessly, the
 // same bytes the application's export writes, and prints how long each
 // stage took to standard error.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "analysis/analysis.h"
 #include "art/artwork.h"
 #include "art/export.h"
 #include "art/settings.h"
+#include "common/utf8.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -43,9 +40,31 @@ struct Options {
     std::uint64_t long_side = 4096;
 };
 
+// The text with its control characters written as escapes, so that an
+// argument holding a line break or a terminal command stays one plain line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char32_t c : decode_code_points(text)) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += fmt::format("\\x{:02x}", static_cast<std::uint32_t>(c));
+        } else if (c >= 0x80 && c < 0xa0) {
+            out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(c));
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
 int usage_error(std::string_view what) {
-    std::fprintf(stderr, "quorbel-render: %.*s; %.*s\n", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(USAGE.size()), USAGE.data());
+    std::fprintf(stderr, "quorbel-render: %s; %.*s\n", printable(what).c_str(), static_cast<int>(USAGE.size()),
+                 USAGE.data());
     return 2;
 }
 
@@ -122,44 +141,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// Writes the whole file beside its destination and renames it into place,
-// so the destination holds either its old contents or the complete new file.
-std::optional<std::string> write_whole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return std::string("cannot write file: ") + std::strerror(errno);
-    const auto fail = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        return std::string("cannot write file: ") + std::strerror(err);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp creates the file for its owner only; an export is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0 || fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return std::string("cannot write file: ") + std::strerror(err);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return std::string("cannot write file: ") + std::strerror(err);
-    }
-    return std::nullopt;
-}
-
 void print_stage(std::string_view stage, Clock::time_point from, Clock::time_point to) {
     const double ms = std::chrono::duration<double, std::milli>(to - from).count();
     std::fprintf(stderr, "%-18.*s %10.1f ms\n", static_cast<int>(stage.size()), stage.data(), ms);
@@ -173,6 +154,8 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C or a terminating signal mid-write leaves no temporary file.
+    platform::remove_temporary_files_on_signals();
     Options options;
     if (const auto error = parse(argc, argv, options)) return usage_error(*error);
 
@@ -195,7 +178,9 @@ int main(int argc, char** argv) {
     const auto png = art::encode_artwork_rgb8(rgb8, canvas->width, canvas->height, *genome, options.settings);
     if (!png) return fail(png.error());
     const Clock::time_point encoded = Clock::now();
-    if (const auto error = write_whole(options.output, *png)) return fail(*error);
+    if (const auto written = platform::replace_file(options.output, *png); !written) {
+        return fail("cannot write file: " + written.error());
+    }
 
     print_stage("analysis", start, analysed);
     print_stage("painting", analysed, painted);

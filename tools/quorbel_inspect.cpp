@@ -3,7 +3,9 @@
 //                                with the reasons readers gave up on the way
 //
 // Progress stages go to standard error; an analysis error prints
-// {"error": "<text>"} and exits with status 1.
+// {"error": "<text>"} and exits with status 1, as does output that cannot be
+// written (with the system's reason on standard error).
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "analysis/analysis.h"
 #include "analysis/analysis_json.h"
 #include "analysis/formats/describe_file.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -21,9 +24,19 @@ void print_progress(float fraction, std::string_view stage) {
                  stage.data());
 }
 
+// Writes the JSON to standard output and closes it, so that a write the
+// system refuses, even one it reports only at the close (a full disk, a
+// closed or unwritable output), fails the run instead of passing as success.
 int print(const std::string& json, int status) {
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return status;
+    const bool written = std::fwrite(json.data(), 1, json.size(), stdout) == json.size();
+    const int write_error = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (written && closed) return status;
+    // The first failure is the cause.
+    const int error = written ? errno : write_error;
+    std::fprintf(stderr, "quorbel-inspect: cannot write output: %s\n",
+                 quorbel::platform::system_error_text(error).c_str());
+    return 1;
 }
 
 int usage() {

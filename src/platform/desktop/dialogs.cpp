@@ -34,9 +34,49 @@ GtkFileFilter* make_filter(const FileFilter& filter) {
     return made;
 }
 
+// The file chooser moves the focus to a widget that is shown only from its
+// next frame on (Ctrl+L focuses the location entry before the entry is
+// realised), and the toolkit refuses, with a critical warning, a key sent to
+// a widget that is not realised yet: the release of those very keys, or the
+// first typed characters when they follow quickly. Realising the focus
+// widget before the window hands it the key is what its next frame would do
+// anyway, and keeps every key.
+gboolean realise_focus_before_key(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    GObject* target = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (target == nullptr || !GTK_IS_WINDOW(target)) return TRUE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(target));
+    if (focus != nullptr && !gtk_widget_get_realized(focus) && gtk_widget_get_realized(GTK_WIDGET(target)))
+        gtk_widget_realize(focus);
+    return TRUE;
+}
+
+// The hooks on the key signals of every widget, for as long as a dialog is
+// open.
+class FocusRealiser {
+public:
+    FocusRealiser()
+        : press_(hook("key-press-event")), release_(hook("key-release-event")) {}
+    FocusRealiser(const FocusRealiser&) = delete;
+    FocusRealiser& operator=(const FocusRealiser&) = delete;
+    ~FocusRealiser() {
+        g_signal_remove_emission_hook(g_signal_lookup("key-press-event", GTK_TYPE_WIDGET), press_);
+        g_signal_remove_emission_hook(g_signal_lookup("key-release-event", GTK_TYPE_WIDGET), release_);
+    }
+
+private:
+    static gulong hook(const char* signal) {
+        return g_signal_add_emission_hook(g_signal_lookup(signal, GTK_TYPE_WIDGET), 0, realise_focus_before_key,
+                                          nullptr, nullptr);
+    }
+
+    gulong press_;
+    gulong release_;
+};
+
 // Runs the dialog and takes its picked path; the dialog is released.
 std::optional<std::filesystem::path> run(GtkFileChooserNative* native) {
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+    const FocusRealiser realiser;
     std::optional<std::filesystem::path> picked;
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))) {

@@ -102,7 +102,10 @@ void App::update(const platform::GuiHandle& gui) {
 
     if (toast) {
         if (toast_expired(elapsed_between(toast->shown_at, Clock::now()))) {
+            // This frame still draws the card; without one more frame an
+            // idle window would show it until the next input.
             toast.reset();
+            gui->request_frame();
         } else {
             gui->request_frame_after(as_delay(TOAST_REPAINT_INTERVAL));
         }

@@ -195,9 +195,18 @@ TEST_F(PanelsFixture, AToastIsDrawnUntilNineSecondsAndThenRemoved) {
         std::lock_guard lock(fake->mutex);
         EXPECT_EQ(std::count(fake->timed_requests.begin(), fake->timed_requests.end(), 250ms), 1);
     }
+    // The frame that removes the toast still draws it, so it asks for one
+    // more frame, which draws the view without it; then the window is idle.
     app.toast->shown_at = Clock::now() - 9s - 1ms;
+    const int frames_before = fake->frames.load();
     frame();
     EXPECT_FALSE(app.toast);
+    EXPECT_EQ(fake->frames.load(), frames_before + 1);
+    forget_requests();
+    frame();
+    EXPECT_EQ(fake->frames.load(), frames_before + 1);
+    std::lock_guard lock(fake->mutex);
+    EXPECT_TRUE(fake->timed_requests.empty());
 }
 
 TEST_F(PanelsFixture, TheToastShowsOverTheErrorViewToo) {

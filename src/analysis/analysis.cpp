@@ -16,7 +16,6 @@
 #include "analysis/sha256.h"
 #include "common/byte_reader.h"
 #include "common/saturate.h"
-#include "common/utf8.h"
 #include "platform/directory.h"
 
 namespace quorbel::analysis {
@@ -70,23 +69,10 @@ std::optional<std::uint64_t> inside(std::optional<std::uint64_t> offset, std::ui
 
 }  // namespace
 
-std::string source_name_of(const std::filesystem::path& path) {
-    // The file system's own last component: only '/' separates here, so a
-    // '\' belongs to the name. Trailing separators and "." name nothing.
-    const std::filesystem::path parts = path.relative_path();
-    std::string_view name;
-    for (const std::filesystem::path& part : parts) {
-        const std::string& text = part.native();
-        if (!text.empty() && text != ".") name = text;
-    }
-    if (name.empty() || name == "..") name = path.native();
-    return decode_utf8_lossy(name);
-}
-
 std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,
                                                   const ProgressFn& progress, CancelFlag cancel) {
     InputBytes input;
-    input.source_name = source_name_of(path);
+    input.source_name = path_name_text(path);
     if (platform::names_directory(path)) {
         report(progress, 0.02f, "collecting folder");
         std::expected<FolderBundle, std::string> bundle = collect_folder(path, cancel);

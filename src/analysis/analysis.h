@@ -52,10 +52,6 @@ private:
     std::vector<std::uint8_t> buffer_;
 };
 
-// The name an input is shown and identified by: the path's file name, or the
-// whole path when it has none (a root, a path ending in "..").
-std::string source_name_of(const std::filesystem::path& path);
-
 // Reads a path as the analysis does; reports "collecting folder" for a folder.
 std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,
                                                   const ProgressFn& progress, CancelFlag cancel = nullptr);

@@ -37,31 +37,68 @@ std::string_view file_kind_name(FileKind kind) {
     return "Unknown";
 }
 
-std::optional<std::string_view> path_file_name(std::string_view path) {
-    const auto is_sep = [](char c) { return c == '/' || c == '\\'; };
+namespace {
+
+bool separates(char c, PathSeparators separators) {
+    return c == '/' || (separators == PathSeparators::Any && c == '\\');
+}
+
+// Where the last component of a path starts and ends; nothing when it has
+// none.
+struct ComponentSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+std::optional<ComponentSpan> last_component(std::string_view path, PathSeparators separators) {
+    const auto is_sep = [separators](char c) { return separates(c, separators); };
     // Trailing separators and "." components do not name anything.
-    while (!path.empty()) {
-        if (is_sep(path.back())) {
-            path.remove_suffix(1);
-        } else if (path == "." || (path.size() >= 2 && path.back() == '.' && is_sep(path[path.size() - 2]))) {
-            path.remove_suffix(1);
+    std::size_t end = path.size();
+    while (end > 0) {
+        if (is_sep(path[end - 1])) {
+            --end;
+        } else if (path[end - 1] == '.' && (end == 1 || is_sep(path[end - 2]))) {
+            --end;
         } else {
             break;
         }
     }
-    std::size_t start = path.size();
+    std::size_t start = end;
     while (start > 0 && !is_sep(path[start - 1])) --start;
-    const std::string_view name = path.substr(start);
+    const std::string_view name = path.substr(start, end - start);
     if (name.empty() || name == "..") return std::nullopt;
     // A bare drive ("C:") is a root, not a file name.
-    if (start == 0 && name.size() == 2 && name[1] == ':' &&
+    if (separators == PathSeparators::Any && start == 0 && name.size() == 2 && name[1] == ':' &&
         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
         return std::nullopt;
-    return name;
+    return ComponentSpan{start, end};
+}
+
+}  // namespace
+
+std::optional<std::string_view> path_file_name(std::string_view path, PathSeparators separators) {
+    const std::optional<ComponentSpan> span = last_component(path, separators);
+    if (!span) return std::nullopt;
+    return path.substr(span->start, span->end - span->start);
+}
+
+std::string path_name_text(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    return decode_utf8_lossy(path_file_name(text, PathSeparators::System).value_or(text));
+}
+
+std::optional<std::filesystem::path> path_parent(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    const std::optional<ComponentSpan> span = last_component(text, PathSeparators::System);
+    if (!span || span->start == 0) return std::nullopt;
+    std::size_t end = span->start;
+    // Keep the root's own separator.
+    while (end > 1 && text[end - 1] == '/') --end;
+    return std::filesystem::path(text.substr(0, end));
 }
 
 std::optional<std::string> file_stem(std::string_view path) {
-    const std::optional<std::string_view> name = path_file_name(path);
+    const std::optional<std::string_view> name = path_file_name(path, PathSeparators::Any);
     if (!name) return std::nullopt;
     const std::size_t dot = name->rfind('.');
     if (dot == std::string_view::npos || dot == 0) return decode_utf8_lossy(*name);
@@ -69,7 +106,7 @@ std::optional<std::string> file_stem(std::string_view path) {
 }
 
 std::string lowercase_extension(std::string_view name) {
-    const std::optional<std::string_view> file = path_file_name(name);
+    const std::optional<std::string_view> file = path_file_name(name, PathSeparators::Any);
     if (!file) return {};
     const std::size_t dot = file->rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -175,9 +176,26 @@ FormatInfo new_format_info(FileKind kind, std::string_view description);
 // The variant name ("Pe", "MachO", ...).
 std::string_view file_kind_name(FileKind kind);
 
-// The last component of a path (both '/' and '\' separate); nothing for a
-// root, an empty name or "..".
-std::optional<std::string_view> path_file_name(std::string_view path);
+// Which characters split a path written as text into components. A name
+// that may come from any system (a source name, a member of a package) is
+// split at both '/' and '\'; a path of this file system only where the
+// system splits it, so a '\' there belongs to a file's name.
+enum class PathSeparators { Any, System };
+
+// The last component of a path; trailing separators and "." components are
+// not components. Nothing for a root, an empty path or one ending in "..";
+// with Any separators a bare drive ("C:") is a root too.
+std::optional<std::string_view> path_file_name(std::string_view path, PathSeparators separators);
+
+// What a file-system path is called wherever it is named: its last component
+// as text (undecodable bytes become U+FFFD), or the whole path as text when
+// it has none.
+std::string path_name_text(const std::filesystem::path& path);
+
+// The folder holding a file-system path's last component: the path before
+// that component, without its trailing separators. Nothing when the path has
+// no last component or nothing before it ("tool.exe", "dir/").
+std::optional<std::filesystem::path> path_parent(const std::filesystem::path& path);
 
 // The file stem: the file name before its last '.', or the whole file name
 // when it has no '.', only a leading one, or is ".."; nothing without a file

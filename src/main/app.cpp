@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/utf8.h"
 #include "logo/logo.h"
 #include "main/workers.h"
 
@@ -30,12 +29,6 @@ std::function<void()> fault_report(const Sender<WorkerMsg>& sender, const platfo
         sender.send(Faulted{id});
         frames->request_frame();
     };
-}
-
-// The path's last component as text (undecodable bytes become U+FFFD);
-// empty when it has none.
-std::string file_name_text(const std::filesystem::path& path) {
-    return decode_utf8_lossy(path.filename().native());
 }
 
 }  // namespace
@@ -140,7 +133,7 @@ void App::apply_message(const platform::GuiHandle& gui, WorkerMsg message) {
         if (!holds(exporting, exported->id)) return;
         exporting.reset();
         if (exported->result) {
-            toast = Toast{"Saved " + file_name_text(*exported->result), std::move(*exported->result),
+            toast = Toast{"Saved " + analysis::path_name_text(*exported->result), std::move(*exported->result),
                           Clock::now(), false};
         } else {
             toast = Toast{"Export failed: " + exported->result.error(), std::nullopt, Clock::now(), true};

@@ -11,7 +11,7 @@ platform::OpenFileDialog application_file_dialog(const std::optional<std::filesy
           "ipa", "jar", "war", "msi", "msix", "appx", "nupkg", "vsix", "whl", "zip", "a", "lib", "o", "node"}},
         {"All files", {"*"}},
     };
-    if (source && source->has_parent_path()) dialog.start_folder = source->parent_path();
+    if (source) dialog.start_folder = analysis::path_parent(*source);
     return dialog;
 }
 

@@ -16,7 +16,6 @@
 #include "art/auto_style.h"
 #include "art/palette.h"
 #include "common/unicode.h"
-#include "common/utf8.h"
 #include "main/application_dialog.h"
 #include "main/chip.h"
 #include "main/export_name.h"
@@ -53,12 +52,6 @@ void header_row(platform::TextureId logo_texture) {
 // [SECTION] source
 
 namespace {
-
-// The last component of the path as text, the whole path when it has none.
-std::string path_display_name(const std::filesystem::path& path) {
-    const std::filesystem::path name = path.filename();
-    return decode_utf8_lossy((name.empty() ? path : name).native());
-}
 
 void progress_bar(float fraction) {
     const float shown = fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
@@ -166,7 +159,7 @@ void analysis_progress(const App& app) {
     vertical_space(14.0f);
     const ProgressSnapshot progress = app.analysing->progress->snapshot();
     if (app.source) {
-        label(TextStyle{}, Theme::text, fmt::format("Reading {}", path_display_name(*app.source)));
+        label(TextStyle{}, Theme::text, fmt::format("Reading {}", analysis::path_name_text(*app.source)));
     }
     progress_bar(progress.fraction);
     label(TextStyle{11.5f}, Theme::muted, progress.label);
@@ -372,9 +365,7 @@ Toast copy_result_toast(bool copied, Clock::time_point now) {
 
 std::optional<std::filesystem::path> export_start_folder(const std::optional<std::filesystem::path>& source) {
     if (!source) return std::nullopt;
-    std::filesystem::path parent = source->parent_path();
-    if (parent.empty()) return std::nullopt;
-    return parent;
+    return analysis::path_parent(*source);
 }
 
 void start_export(App& app, const platform::GuiHandle& gui) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
+#include <optional>
 
 #include "analysis/genome.h"
 
@@ -19,6 +21,46 @@ TEST(Genome, LowercaseExtension) {
         {".a.B", "b"},        {"noext", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(lowercase_extension(c.name), c.ext) << c.name;
+}
+
+// What a file-system path is named by and where its folder is: trailing
+// separators and "." are no component, only '/' separates, and a path
+// without a last component is named whole and has no folder.
+TEST(Genome, PathNameAndParentIgnoreTrailingSeparators) {
+    struct Case {
+        std::string_view path;
+        std::string_view name;
+        std::optional<std::string_view> parent;
+    };
+    const Case cases[] = {
+        {"/usr/bin/ls", "ls", "/usr/bin"},
+        {"some/where/gconv/", "gconv", "some/where"},
+        {"some/where/gconv//", "gconv", "some/where"},
+        {"dir/", "dir", std::nullopt},
+        {"dir//", "dir", std::nullopt},
+        {"/", "/", std::nullopt},
+        {"//", "//", std::nullopt},
+        {"/apps/", "apps", "/"},
+        {"//apps", "apps", "/"},
+        {"a//b", "b", "a"},
+        {"tool.exe", "tool.exe", std::nullopt},
+        {"./tool.exe", "tool.exe", "."},
+        {"dir/sub/./", "sub", "dir"},
+        {".", ".", std::nullopt},
+        {"a/..", "a/..", std::nullopt},
+        {"", "", std::nullopt},
+        {"bad\xff.exe", "bad\xef\xbf\xbd.exe", std::nullopt},
+        // A backslash is part of a file's name here, and "C:" is a name.
+        {"dir/a\\b.exe", "a\\b.exe", "dir"},
+        {"C:", "C:", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path{std::string(c.path)};
+        EXPECT_EQ(path_name_text(path), c.name) << c.path;
+        const std::optional<std::filesystem::path> parent = path_parent(path);
+        EXPECT_EQ(parent, c.parent ? std::optional<std::filesystem::path>(std::string(*c.parent)) : std::nullopt)
+            << c.path;
+    }
 }
 
 TEST(Genome, DisplayTitleUsesProductThenStemThenName) {

@@ -285,17 +285,5 @@ TEST(AnalyzePath, LinkGivenByTheUserIsFollowed) {
     EXPECT_EQ(genome->length, 17u);
 }
 
-TEST(SourceName, FileNameOrWholePath) {
-    EXPECT_EQ(source_name_of("/usr/bin/ls"), "ls");
-    EXPECT_EQ(source_name_of("/usr/lib/"), "lib");
-    EXPECT_EQ(source_name_of("/"), "/");
-    EXPECT_EQ(source_name_of("a/.."), "a/..");
-    EXPECT_EQ(source_name_of("bad\xff.exe"), "bad\xef\xbf\xbd.exe");
-    // Only '/' separates here: a backslash is part of the file's name.
-    EXPECT_EQ(source_name_of("dir/a\\b.exe"), "a\\b.exe");
-    EXPECT_EQ(source_name_of("dir/sub/./"), "sub");
-    EXPECT_EQ(source_name_of("."), ".");
-}
-
 }  // namespace
 }  // namespace quorbel::analysis

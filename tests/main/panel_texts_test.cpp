@@ -85,6 +85,11 @@ TEST(Dialogs, StartInTheSourcesFolder) {
     EXPECT_EQ(export_start_folder(fs::path("tool.exe")), std::nullopt);
     EXPECT_EQ(export_start_folder(fs::path("/apps/tool.exe")), fs::path("/apps"));
     EXPECT_EQ(export_start_folder(fs::path("/apps/Tool.app")), fs::path("/apps"));
+    // A folder given with trailing separators starts beside itself, not inside.
+    EXPECT_EQ(export_start_folder(fs::path("/apps/Tool.app//")), fs::path("/apps"));
+    EXPECT_EQ(application_file_dialog(fs::path("some/where/gconv/")).start_folder, fs::path("some/where"));
+    EXPECT_EQ(application_file_dialog(fs::path("gconv/")).start_folder, std::nullopt);
+    EXPECT_EQ(application_file_dialog(fs::path("/")).start_folder, std::nullopt);
 
     EXPECT_EQ(application_file_dialog(std::nullopt).start_folder, std::nullopt);
     EXPECT_EQ(application_file_dialog(fs::path("/apps/tool.exe")).start_folder, fs::path("/apps"));

@@ -90,8 +90,18 @@ namespace {
 
 constexpr TextStyle TOAST_TEXT{14.0f};
 
+}  // namespace
+
+std::string toast_text(ScreenRect panel, std::string_view text, bool reveals) {
+    const float card_limit = panel.max.x - panel.min.x - 2.0f * PREVIEW_MARGIN_X;
+    return shorten_in_middle(TOAST_TEXT, text, card_limit - 40.0f - (reveals ? 120.0f : 0.0f));
+}
+
+namespace {
+
 void toast_card(const Toast& toast, ScreenRect panel, platform::Gui& gui) {
-    const float tw = text_size(TOAST_TEXT, toast.text).x;
+    const std::string text = toast_text(panel, toast.text, toast.reveal.has_value());
+    const float tw = text_size(TOAST_TEXT, text).x;
     const ToastLayout layout = toast_layout(panel, tw, toast.reveal.has_value());
     ImDrawList* painter = ImGui::GetWindowDrawList();
     constexpr float ROUNDING = 19.0f;
@@ -101,7 +111,7 @@ void toast_card(const Toast& toast, ScreenRect panel, platform::Gui& gui) {
     painter->AddRect(ImVec2(layout.card.min.x + 0.5f, layout.card.min.y + 0.5f),
                      ImVec2(layout.card.max.x - 0.5f, layout.card.max.y - 0.5f),
                      toast.is_error ? Theme::error : Theme::border, ROUNDING, 0, 1.0f);
-    draw_text(painter, TOAST_TEXT, layout.text_at, Anchor::LeftCentre, Theme::text, toast.text);
+    draw_text(painter, TOAST_TEXT, layout.text_at, Anchor::LeftCentre, Theme::text, text);
     if (!toast.reveal) return;
 
     ImGui::SetCursorScreenPos(layout.button.min);

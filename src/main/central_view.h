@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "main/app.h"
 
@@ -58,6 +59,12 @@ struct ToastLayout {
 // The card is 40 wider than its text (and 120 more with the button),
 // centred on the panel, 15 above its bottom edge.
 ToastLayout toast_layout(ScreenRect panel, float text_width, bool reveals);
+
+// The toast's text as the card shows it: whole when the card fits in the
+// panel less 40 on either side (the preview area's margins), else shortened
+// in the middle until it does, so a long file name keeps "Saved " and its
+// end with the extension, and the button stays on the card.
+std::string toast_text(ScreenRect panel, std::string_view text, bool reveals);
 
 // Once per frame inside the central panel, whose rectangle is panel.
 void central_view(App& app, const platform::GuiHandle& gui, ScreenRect panel);

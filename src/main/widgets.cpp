@@ -26,6 +26,33 @@ ImVec2 text_size(TextStyle style, std::string_view text) {
         ->CalcTextSizeA(style.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
 }
 
+std::string shorten_in_middle(TextStyle style, std::string_view text, float max_width) {
+    if (text_size(style, text).x <= max_width) return std::string(text);
+    // Where each character starts, and the end.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size(); at += next_glyph(text.substr(at)).second) starts.push_back(at);
+    starts.push_back(text.size());
+    const std::size_t count = starts.size() - 1;
+    const auto joined = [&](std::size_t kept) {
+        // The odd character goes to the end, which holds a name's extension.
+        const std::size_t head = kept / 2;
+        const std::size_t tail = kept - head;
+        return std::string(text.substr(0, starts[head])) + "\u2026" + std::string(text.substr(starts[count - tail]));
+    };
+    // The widest that fits: the width grows with every character kept.
+    std::size_t fits = 0;
+    std::size_t too_wide = count;
+    while (too_wide - fits > 1) {
+        const std::size_t kept = fits + (too_wide - fits) / 2;
+        if (text_size(style, joined(kept)).x <= max_width) {
+            fits = kept;
+        } else {
+            too_wide = kept;
+        }
+    }
+    return joined(fits);
+}
+
 void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour,
                std::string_view text) {
     const ImVec2 size = text_size(style, text);

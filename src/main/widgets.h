@@ -6,6 +6,7 @@
 //   [SECTION] Dashed outlines  the drop zone's border and the drop overlay
 #include <imgui.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +26,11 @@ constexpr TextStyle mono(float size) { return {size, TextFamily::Monospace}; }
 
 // The size of text laid out on one line, without wrapping.
 ImVec2 text_size(TextStyle style, std::string_view text);
+
+// The text as it is when it fits in max_width; otherwise its beginning and
+// its end joined by "…", dropping as few characters from the middle as make
+// it fit (just "…" when nothing more does).
+std::string shorten_in_middle(TextStyle style, std::string_view text, float max_width);
 
 enum class Anchor { CentreCentre, LeftCentre };
 

@@ -7,6 +7,8 @@
 
 #include "art/auto_style.h"
 #include "main/app.h"
+#include "main/central_view.h"
+#include "main/widgets.h"
 #include "main/fake_gui.h"
 #include "main/headless_ui.h"
 #include "main/test_engine.h"
@@ -216,6 +218,46 @@ TEST_F(PanelsFixture, TheToastShowsOverTheErrorViewToo) {
     // Its button is there to be pressed: the card was drawn.
     click({"Show in folder"}, "central");
     EXPECT_EQ(fake->revealed, std::vector<fs::path>{dir.path() / "art.png"});
+}
+
+// A toast wider than the panel is shortened in the middle: the card stays
+// inside the panel's margins, the button on the card, and the text keeps
+// "Saved " and the end of the name; a name that fits is shown whole.
+TEST_F(PanelsFixture, AToastOfALongNameFitsThePanelAndKeepsItsEnds) {
+    std::string long_name = "Begin";
+    while (long_name.size() < 196) long_name += "-middle" + std::to_string(long_name.size());
+    long_name = long_name.substr(0, 196) + ".png";
+    ASSERT_EQ(long_name.size(), 200u);
+    const ScreenRect panels[] = {{ImVec2(352, 0), ImVec2(1360, 880)}, {ImVec2(352, 0), ImVec2(1000, 660)}};
+    for (const ScreenRect& panel : panels) {
+        for (const std::string& name : {long_name, std::string("twelve-c.png")}) {
+            const std::string text = "Saved " + name;
+            const std::string shown = toast_text(panel, text, true);
+            const float width = text_size(TextStyle{14.0f}, shown).x;
+            const ToastLayout layout = toast_layout(panel, width, true);
+            SCOPED_TRACE(shown);
+            EXPECT_GE(layout.card.min.x, panel.min.x + 40.0f);
+            EXPECT_LE(layout.card.max.x, panel.max.x - 40.0f);
+            EXPECT_GE(layout.button.min.x, layout.text_at.x + width);
+            EXPECT_LE(layout.button.max.x, layout.card.max.x);
+            if (name.size() == 12) {
+                EXPECT_EQ(shown, text);
+                continue;
+            }
+            const std::size_t cut = shown.find("\u2026");
+            ASSERT_NE(cut, std::string::npos);
+            EXPECT_TRUE(shown.starts_with("Saved Begin"));
+            EXPECT_TRUE(text.starts_with(shown.substr(0, cut)));
+            const std::string end = shown.substr(cut + std::string_view("\u2026").size());
+            EXPECT_TRUE(end.ends_with(".png") && end.size() > 8 && text.ends_with(end)) << end;
+        }
+    }
+
+    // In the window the button is there to be pressed.
+    app.toast = Toast{"Saved " + long_name, dir.path() / long_name, Clock::now(), false};
+    frame();
+    click({"Show in folder"}, "central");
+    EXPECT_EQ(fake->revealed, std::vector<fs::path>{dir.path() / long_name});
 }
 
 TEST_F(PanelsFixture, TheFirstDroppedPathOpensAndTheOverlayShowsWhileFilesHover) {

@@ -107,10 +107,7 @@ void toast_card(const Toast& toast, ScreenRect panel, platform::Gui& gui) {
     constexpr float ROUNDING = 19.0f;
     painter->AddRectFilled(layout.card.min, layout.card.max, toast.is_error ? Theme::error_card : Theme::card_hover,
                            ROUNDING);
-    // A 1-point outline inside the card's edge.
-    painter->AddRect(ImVec2(layout.card.min.x + 0.5f, layout.card.min.y + 0.5f),
-                     ImVec2(layout.card.max.x - 0.5f, layout.card.max.y - 0.5f),
-                     toast.is_error ? Theme::error : Theme::border, ROUNDING, 0, 1.0f);
+    outline_inside(painter, layout.card.min, layout.card.max, toast.is_error ? Theme::error : Theme::border, ROUNDING);
     draw_text(painter, TOAST_TEXT, layout.text_at, Anchor::LeftCentre, Theme::text, text);
     if (!toast.reveal) return;
 
@@ -119,8 +116,8 @@ void toast_card(const Toast& toast, ScreenRect panel, platform::Gui& gui) {
     {
         const ScopedFont font(TextStyle{12.5f});
         ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 14.0f);
-        clicked = ImGui::Button("Show in folder", ImVec2(layout.button.max.x - layout.button.min.x,
-                                                         layout.button.max.y - layout.button.min.y));
+        const ImVec2 size(layout.button.max.x - layout.button.min.x, layout.button.max.y - layout.button.min.y);
+        clicked = outlined([&] { return ImGui::Button("Show in folder", size); });
         ImGui::PopStyleVar();
     }
     if (clicked) gui.show_in_folder(*toast.reveal);
@@ -176,7 +173,7 @@ void welcome_view(App& app, const platform::GuiHandle& gui, ImDrawList* painter,
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, Theme::accent);
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, Theme::accent);
         ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 21.0f);
-        clicked = ImGui::Button("Choose an application\u2026", ImVec2(220.0f, 42.0f));
+        clicked = outlined([] { return ImGui::Button("Choose an application\u2026", ImVec2(220.0f, 42.0f)); });
         ImGui::PopStyleVar();
         ImGui::PopStyleColor(4);
     }

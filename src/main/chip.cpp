@@ -43,22 +43,10 @@ bool chip_button(bool selected, std::string_view label) {
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(4);
 
-    ImU32 outline = Theme::border;
-    float thickness = 1.0f;
-    if (selected) {
-        outline = Theme::accent;
-        thickness = 1.2f;
-    } else if (ImGui::IsItemActive()) {
-        outline = Theme::accent;
-    } else if (ImGui::IsItemHovered()) {
-        outline = at_alpha(Theme::accent, 179);
-    }
-    // An outline inside the chip's edge, as wide as the chip itself.
-    const float inset = thickness * 0.5f;
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
-                                        outline, CHIP_ROUNDING, 0, thickness);
+    const ImU32 outline =
+        selected ? Theme::accent : outline_colour(ImGui::IsItemHovered(), ImGui::IsItemActive(), Theme::border);
+    outline_inside(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), outline,
+                   CHIP_ROUNDING, selected ? 1.2f : 1.0f);
     return clicked;
 }
 

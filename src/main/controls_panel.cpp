@@ -67,7 +67,7 @@ void progress_bar(float fraction) {
 bool choose_button(const char* text) {
     const ScopedFont font(TextStyle{12.5f});
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
-    const bool clicked = ImGui::Button(text);
+    const bool clicked = outlined([&] { return ImGui::Button(text); });
     ImGui::PopStyleVar();
     return clicked;
 }
@@ -197,7 +197,7 @@ void palette_menu(art::PaletteChoice& palette) {
     for (std::uint8_t v = 0; v <= 6; ++v) {
         const auto value = static_cast<art::PaletteChoice>(v);
         const std::string text(art::palette_menu_text(value));
-        if (ImGui::Selectable(text.c_str(), palette == value)) palette = value;
+        if (list_entry(text.c_str(), palette == value)) palette = value;
     }
 }
 
@@ -208,7 +208,7 @@ void palette_section(App& app) {
     const std::string selected =
         palette_combo_text(app.settings.palette, palette ? std::optional(palette->name) : std::nullopt);
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-    if (ImGui::BeginCombo("##palette", selected.c_str())) {
+    if (begin_outlined_combo("##palette", selected.c_str())) {
         palette_menu(app.settings.palette);
         ImGui::EndCombo();
     }
@@ -279,7 +279,7 @@ constexpr std::uint64_t EXPORT_SIZES[] = {2048, 3072, 4096, 6144};
 void export_size_menu(std::uint64_t& export_size) {
     for (std::uint64_t size : EXPORT_SIZES) {
         const std::string text = export_size_text(size, true);
-        if (ImGui::Selectable(text.c_str(), export_size == size)) export_size = size;
+        if (list_entry(text.c_str(), export_size == size)) export_size = size;
     }
 }
 
@@ -295,7 +295,7 @@ void export_size_picker(std::uint64_t& export_size) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120.0f);
     const std::string selected = export_size_text(export_size, false);
-    if (ImGui::BeginCombo("##export_size", selected.c_str())) {
+    if (begin_outlined_combo("##export_size", selected.c_str())) {
         export_size_menu(export_size);
         ImGui::EndCombo();
     }
@@ -314,7 +314,8 @@ void export_button(App& app, const platform::GuiHandle& gui) {
         // The disabled look is the colours above, not the toolkit's fading.
         ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
         ImGui::BeginDisabled(!enabled);
-        clicked = ImGui::Button("Export PNG\u2026", ImVec2(ImGui::GetContentRegionAvail().x, 40.0f));
+        clicked = outlined(
+            [] { return ImGui::Button("Export PNG\u2026", ImVec2(ImGui::GetContentRegionAvail().x, 40.0f)); });
         ImGui::EndDisabled();
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(4);
@@ -333,7 +334,7 @@ void export_cancel_row(std::string label, const std::shared_ptr<std::atomic<bool
     ImGui::SameLine();
     // The export worker reads the flag at its next test; relaxed suffices,
     // nothing travels with it.
-    if (ImGui::SmallButton("cancel")) cancel->store(true, std::memory_order_relaxed);
+    if (outlined([] { return ImGui::SmallButton("cancel"); })) cancel->store(true, std::memory_order_relaxed);
 }
 
 // The last 1500-pixel preview onto the system clipboard.
@@ -343,7 +344,7 @@ void copy_preview_button(const std::optional<PreviewImage>& preview_image, std::
     bool clicked = false;
     {
         const ScopedFont font(TextStyle{12.5f});
-        clicked = ImGui::Button("Copy preview");
+        clicked = outlined([] { return ImGui::Button("Copy preview"); });
     }
     ImGui::EndDisabled();
     if (!clicked || !preview_image) return;
@@ -417,7 +418,7 @@ void controls_panel(App& app, const platform::GuiHandle& gui) {
     vertical_space(4.0f);
     {
         const ScopedFont font(TextStyle{13.0f});
-        ImGui::Checkbox("Gallery mat with caption", &app.settings.frame);
+        outlined_checkbox("Gallery mat with caption", &app.settings.frame);
     }
 
     section_heading("Variation");

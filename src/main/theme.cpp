@@ -24,7 +24,6 @@ void apply_theme(ImGuiStyle& style) {
     c[ImGuiCol_BorderShadow] = ImVec4(0, 0, 0, 0);
     c[ImGuiCol_FrameBg] = to_vec4(Theme::card);
     c[ImGuiCol_Button] = to_vec4(Theme::card);
-    c[ImGuiCol_Header] = to_vec4(Theme::card);
     c[ImGuiCol_CheckMark] = to_vec4(Theme::text);
     c[ImGuiCol_SliderGrab] = to_vec4(Theme::accent);
     // Hovered, pressed and open widgets.
@@ -36,6 +35,7 @@ void apply_theme(ImGuiStyle& style) {
     c[ImGuiCol_HeaderActive] = to_vec4(Theme::card_hover);
     c[ImGuiCol_SliderGrabActive] = to_vec4(Theme::accent);
     // Selection, progress, hyperlinks and the deepest backgrounds.
+    c[ImGuiCol_Header] = to_vec4(Theme::selection);
     c[ImGuiCol_TextSelectedBg] = to_vec4(Theme::selection);
     c[ImGuiCol_NavHighlight] = to_vec4(Theme::accent);
     c[ImGuiCol_PlotHistogram] = to_vec4(Theme::accent);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/theme.h"
+
 namespace quorbel::main {
 
 // [SECTION] Text
@@ -107,6 +109,65 @@ void spaced_label(TextStyle style, ImU32 colour, std::string_view text, float le
 void vertical_space(float height) {
     ImGui::Dummy(ImVec2(0.0f, height));
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y);
+}
+
+// [SECTION] Outlines
+
+ImU32 outline_colour(bool hovered, bool pressed, ImU32 idle) {
+    if (pressed) return Theme::accent;
+    if (hovered) return at_alpha(Theme::accent, 179);
+    return idle;
+}
+
+void outline_inside(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, float thickness) {
+    const float inset = thickness * 0.5f;
+    painter->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset), colour, rounding, 0,
+                     thickness);
+}
+
+bool outlined_checkbox(const char* label, bool* value) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    const bool changed = ImGui::Checkbox(label, value);
+    ImGui::PopStyleVar();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const float side = ImGui::GetFrameHeight();
+    outline_inside(ImGui::GetWindowDrawList(), min, ImVec2(min.x + side, min.y + side),
+                   outline_colour(ImGui::IsItemHovered(), ImGui::IsItemActive(), ImGui::GetColorU32(ImGuiCol_Border)),
+                   ImGui::GetStyle().FrameRounding);
+    return changed;
+}
+
+bool begin_outlined_combo(const char* id, const char* selected_text) {
+    // An open combo begins its list's window, so the frame's place, state and
+    // painter are taken around it rather than from the last item.
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 max(min.x + ImGui::CalcItemWidth(), min.y + ImGui::GetFrameHeight());
+    const ImGuiID widget = ImGui::GetID(id);
+    const float rounding = ImGui::GetStyle().FrameRounding;
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    const bool open = ImGui::BeginCombo(id, selected_text);
+    ImGui::PopStyleVar();
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    outline_inside(painter, min, max, outline_colour(g.HoveredId == widget, g.ActiveId == widget, ImGui::GetColorU32(ImGuiCol_Border)), rounding);
+    return open;
+}
+
+bool list_entry(const char* text, bool selected) {
+    if (selected) {
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, Theme::selection);
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, Theme::selection);
+    }
+    const bool clicked = ImGui::Selectable(text, selected);
+    if (selected) ImGui::PopStyleColor(2);
+    const bool hovered = ImGui::IsItemHovered();
+    const bool pressed = ImGui::IsItemActive();
+    // At rest an entry that is not selected has no outline.
+    if (selected || hovered || pressed) {
+        outline_inside(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                       selected ? Theme::accent : outline_colour(hovered, pressed, 0), 0.0f);
+    }
+    return clicked;
 }
 
 // [SECTION] Dashed outlines

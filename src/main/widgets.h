@@ -3,6 +3,7 @@
 //
 //   [SECTION] Text             labels and painted text at a size, in a colour, with optional
 //                              letter spacing, in the loaded faces; sizes are logical points
+//   [SECTION] Outlines         the outline of interactive widgets, following their state
 //   [SECTION] Dashed outlines  the drop zone's border and the drop overlay
 #include <imgui.h>
 
@@ -62,6 +63,48 @@ public:
 private:
     float previous_scale_;
 };
+
+// [SECTION] Outlines
+//
+// The toolkit draws a frame's border in one colour whatever the widget's
+// state. Interactive widgets are therefore drawn without it and outlined
+// after: Theme.border at rest, Theme.accent at 70 % under the pointer,
+// Theme.accent while pressed.
+
+// The outline's colour for the state; idle at rest.
+ImU32 outline_colour(bool hovered, bool pressed, ImU32 idle);
+
+// A line of thickness inside the rectangle's edge.
+void outline_inside(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 colour, float rounding,
+                    float thickness = 1.0f);
+
+// Draws widget() (one button-like item) without the toolkit's border, then
+// outlines it by its state with the frame rounding in effect; gives what
+// widget() gave.
+template <class Widget>
+auto outlined(Widget widget) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    const auto result = widget();
+    ImGui::PopStyleVar();
+    outline_inside(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                   outline_colour(ImGui::IsItemHovered(), ImGui::IsItemActive(), ImGui::GetColorU32(ImGuiCol_Border)),
+                   ImGui::GetStyle().FrameRounding);
+    return result;
+}
+
+// A check box whose square is outlined by its state (the label is part of
+// what the pointer hovers, not of the outline).
+bool outlined_checkbox(const char* label, bool* value);
+
+// A combo box whose frame is outlined by its state; true while its list is
+// open, which the caller then fills and ends with ImGui::EndCombo.
+bool begin_outlined_combo(const char* id, const char* selected_text);
+
+// One entry of a combo's list. The entry holding the setting's value shows
+// as selected: Theme.selection behind it, under the pointer too, and an
+// outline in Theme.accent; the others are outlined by their state while
+// hovered or pressed. True when it was clicked.
+bool list_entry(const char* text, bool selected);
 
 // [SECTION] Dashed outlines
 

@@ -3,6 +3,7 @@
 // debounce, frame requests, toasts, drops, dialogs, export and copy.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "art/auto_style.h"
@@ -12,6 +13,7 @@
 #include "main/fake_gui.h"
 #include "main/headless_ui.h"
 #include "main/test_engine.h"
+#include "main/theme.h"
 #include "support/temp_dir.h"
 
 namespace quorbel::main {
@@ -258,6 +260,87 @@ TEST_F(PanelsFixture, AToastOfALongNameFitsThePanelAndKeepsItsEnds) {
     frame();
     click({"Show in folder"}, "central");
     EXPECT_EQ(fake->revealed, std::vector<fs::path>{dir.path() / long_name});
+}
+
+// The colours a window's painter used in the last frame.
+std::set<ImU32> colours_of(const ImGuiWindow* window) {
+    std::set<ImU32> colours;
+    if (window == nullptr) return colours;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) colours.insert(v.col);
+    return colours;
+}
+
+// An open list shows the entry of the current value selected: the
+// selection's colour behind it and an accent outline; no other entry has
+// either.
+TEST_F(PanelsFixture, TheOpenListsShowTheCurrentEntrySelected) {
+    for (const std::string& combo : {std::string("##palette"), std::string("##export_size")}) {
+        SCOPED_TRACE(combo);
+        click({combo});
+        frame();
+        const ImGuiWindow* list = HeadlessUi::window("##Combo");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->Active);
+        const std::set<ImU32> colours = colours_of(list);
+        EXPECT_TRUE(colours.contains(Theme::selection));
+        EXPECT_TRUE(colours.contains(Theme::accent));
+        // Closing it again.
+        click({combo});
+    }
+}
+
+// Buttons, check boxes and combo boxes are outlined by their state:
+// Theme.border at rest, Theme.accent at 70 % under the pointer, Theme.accent
+// while pressed.
+TEST(Outlines, FollowTheWidgetsState) {
+    HeadlessUi ui;
+    ImGuiIO& io = ImGui::GetIO();
+    const ImU32 hovered = at_alpha(Theme::accent, 179);
+    const auto draw = [&](ImVec2 mouse, bool down) {
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ui.frame([] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(400, 300));
+            ImGui::Begin("outlines", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::SetCursorScreenPos(ImVec2(50, 50));
+            outlined([] { return ImGui::Button("button", ImVec2(100, 30)); });
+            ImGui::SetCursorScreenPos(ImVec2(50, 120));
+            bool value = false;
+            outlined_checkbox("check", &value);
+            ImGui::SetCursorScreenPos(ImVec2(50, 190));
+            ImGui::SetNextItemWidth(120);
+            if (begin_outlined_combo("##combo", "entry")) ImGui::EndCombo();
+            ImGui::End();
+        });
+        return colours_of(HeadlessUi::window("outlines"));
+    };
+    struct Case {
+        const char* what;
+        ImVec2 mouse;
+        bool down;
+        ImU32 outline;
+    };
+    const Case cases[] = {
+        {"button hovered", ImVec2(100, 65), false, hovered},
+        {"button pressed", ImVec2(100, 65), true, Theme::accent},
+        {"check box hovered", ImVec2(60, 130), false, hovered},
+        {"check box pressed", ImVec2(60, 130), true, Theme::accent},
+        {"combo hovered", ImVec2(100, 200), false, hovered},
+        {"combo pressed", ImVec2(100, 200), true, Theme::accent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw(ImVec2(390, 290), false);
+        const std::set<ImU32> resting = draw(ImVec2(390, 290), false);
+        EXPECT_TRUE(resting.contains(Theme::border));
+        EXPECT_FALSE(resting.contains(hovered) || resting.contains(Theme::accent));
+        draw(c.mouse, false);
+        const std::set<ImU32> now = draw(c.mouse, c.down);
+        EXPECT_TRUE(now.contains(c.outline));
+        // The other two widgets stay at rest.
+        EXPECT_TRUE(now.contains(Theme::border));
+    }
 }
 
 TEST_F(PanelsFixture, TheFirstDroppedPathOpensAndTheOverlayShowsWhileFilesHover) {

@@ -120,7 +120,10 @@ ImU32 outline_colour(bool hovered, bool pressed, ImU32 idle) {
 }
 
 void outline_inside(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, float thickness) {
-    const float inset = thickness * 0.5f;
+    // The painter already strokes a rectangle half a point inside its corners,
+    // which puts a 1-point line exactly inside the edge; a wider one goes in
+    // by the rest of its half width.
+    const float inset = (thickness - 1.0f) * 0.5f;
     painter->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset), colour, rounding, 0,
                      thickness);
 }

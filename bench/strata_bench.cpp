@@ -16,8 +16,8 @@
 #include "art/content_rect.h"
 #include "art/mat.h"
 #include "art/palette.h"
-#include "art/strata.h"
-#include "art/strata_bands.h"
+#include "art/strata/strata.h"
+#include "art/strata/bands.h"
 #include "render/font.h"
 
 namespace {
@@ -38,7 +38,7 @@ double paint_ms(const analysis::Genome& genome, const art::Palette& palette, con
         art::paint_content_gradient(canvas, rect, palette);
         const art::StyleContext ctx{genome, palette, fonts, cancel, progress, rect, art::seed_art_rng(0)};
         const Clock::time_point start = Clock::now();
-        art::paint_strata_in_bands(canvas, ctx, band_rows);
+        art::strata::paint_strata_in_bands(canvas, ctx, band_rows);
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     for (art::PaletteChoice choice : {art::PaletteChoice::Nocturne, art::PaletteChoice::Paper}) {
         const art::Palette palette = art::build_palette(*genome, choice, 0);
         for (std::uint64_t side : {std::uint64_t{1500}, std::uint64_t{6144}}) {
-            const double banded = paint_ms(*genome, palette, fonts, side, art::STRATA_BAND_ROWS);
+            const double banded = paint_ms(*genome, palette, fonts, side, art::strata::STRATA_BAND_ROWS);
             double single = 0;
             tbb::task_arena(1).execute([&] {
                 single = paint_ms(*genome, palette, fonts, side, static_cast<std::int64_t>(side));

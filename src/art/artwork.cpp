@@ -11,7 +11,7 @@
 #include "art/orbit/orbit.h"
 #include "art/palette.h"
 #include "art/rng.h"
-#include "art/strata.h"
+#include "art/strata/strata.h"
 #include "render/font.h"
 #include "render/post.h"
 
@@ -47,7 +47,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
     switch (style) {
         case Style::Flux: flux::paint_flux(canvas, ctx); break;
         case Style::Orbit: orbit::paint_orbit(canvas, ctx); break;
-        case Style::Strata: paint_strata(canvas, ctx); break;
+        case Style::Strata: strata::paint_strata(canvas, ctx); break;
         case Style::Mosaic: mosaic::paint_mosaic(canvas, ctx); break;
         case Style::Auto: break;                  // resolved above, never painted
     }

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "art/strata_halo.h"
+#include "art/strata/halo.h"
 #include "render/disc.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 namespace {
 
 std::vector<double> halo_radii(double r) {
@@ -71,4 +71,4 @@ TEST(StrataHalo, GrainOrOtherBlendsGoDiscByDisc) {
 }
 
 }  // namespace
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -10,15 +10,15 @@
 #include "art/content_rect.h"
 #include "art/mat.h"
 #include "art/palette.h"
-#include "art/strata.h"
-#include "art/strata_bands.h"
-#include "art/strata_disc.h"
-#include "art/strata_labels.h"
-#include "art/strata_rows.h"
+#include "art/strata/strata.h"
+#include "art/strata/bands.h"
+#include "art/strata/disc.h"
+#include "art/strata/labels.h"
+#include "art/strata/rows.h"
 #include "common/hash.h"
 #include "render/font.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 namespace {
 
 // Text, zeros, noise and 0xFF fill: several regions of different spectra.
@@ -137,4 +137,4 @@ TEST(StrataLabels, NamesAndOffsets) {
 }
 
 }  // namespace
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

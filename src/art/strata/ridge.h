@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "art/gradient_paint.h"
-#include "art/strata_profile.h"
+#include "art/strata/profile.h"
 #include "render/canvas.h"
 #include "render/edge.h"
 #include "render/point.h"
 #include "render/row_band.h"
 #include "render/stroke.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // Points of a ridge line: a lead-in on the baseline, 766 Catmull-Rom
 // samples through the 256 profile points, and a lead-out.
@@ -65,4 +65,4 @@ struct BandScratch {
 void paint_ridge_band(render::Canvas& canvas, BandScratch& scratch, render::RowBand band,
                       const Ridge& ridge, const RidgeLook& look);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -1,4 +1,4 @@
-#include "art/strata_disc.h"
+#include "art/strata/disc.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "art/color_shift.h"
-#include "art/strata_halo.h"
-#include "art/strata_paints.h"
+#include "art/strata/halo.h"
+#include "art/strata/paints.h"
 #include "render/fill.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 StrataDisc place_strata_disc(const ContentRect& rect, double size_scale, double marked_y, double step) {
     const double r = (0.13 + 0.06 * size_scale) * std::min(rect.x1 - rect.x0, rect.y1 - rect.y0);
@@ -47,4 +47,4 @@ void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const Str
     });
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -3,10 +3,10 @@
 // slice holding the entry point (or the most random slice).
 #include "art/content_rect.h"
 #include "art/palette.h"
-#include "art/strata_bands.h"
+#include "art/strata/bands.h"
 #include "render/canvas.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 struct StrataDisc {
     double cx = 0.0;  // units
@@ -25,4 +25,4 @@ StrataDisc place_strata_disc(const ContentRect& rect, double size_scale, double 
 void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc,
                        BandPainter& painter);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

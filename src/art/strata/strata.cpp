@@ -1,17 +1,17 @@
-#include "art/strata.h"
+#include "art/strata/strata.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "art/color_shift.h"
-#include "art/strata_bands.h"
-#include "art/strata_disc.h"
-#include "art/strata_labels.h"
-#include "art/strata_ridge.h"
-#include "art/strata_rows.h"
-#include "art/strata_profile.h"
+#include "art/strata/bands.h"
+#include "art/strata/disc.h"
+#include "art/strata/labels.h"
+#include "art/strata/ridge.h"
+#include "art/strata/rows.h"
+#include "art/strata/profile.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 namespace {
 
@@ -95,4 +95,4 @@ void paint_strata(render::Canvas& canvas, const StyleContext& ctx) {
     paint_strata_in_bands(canvas, ctx, STRATA_BAND_ROWS);
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

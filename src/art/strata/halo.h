@@ -9,11 +9,11 @@
 
 #include "render/canvas.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // Centre and radii in units, radii in drawing order (each at least the
 // previous); the paint has no grain and the Normal blend.
 void paint_halo(render::Canvas& canvas, double cx, double cy, std::span<const double> radii,
                 const render::Paint& paint);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

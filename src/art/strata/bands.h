@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "art/strata_ridge.h"
+#include "art/strata/ridge.h"
 #include "render/canvas.h"
 #include "render/row_band.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // Rows per band: enough that a ridge's drawing touches only a few bands,
 // few enough that a preview still gives every thread work.
@@ -51,4 +51,4 @@ private:
     tbb::enumerable_thread_specific<BandScratch> scratch_;
 };
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

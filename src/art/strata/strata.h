@@ -5,7 +5,7 @@
 #include "art/style_context.h"
 #include "render/canvas.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 void paint_strata(render::Canvas& canvas, const StyleContext& ctx);
 
@@ -13,4 +13,4 @@ void paint_strata(render::Canvas& canvas, const StyleContext& ctx);
 // every band height gives the same bits (one band is the whole canvas).
 void paint_strata_in_bands(render::Canvas& canvas, const StyleContext& ctx, std::int64_t band_rows);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

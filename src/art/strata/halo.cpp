@@ -1,4 +1,4 @@
-#include "art/strata_halo.h"
+#include "art/strata/halo.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -12,7 +12,7 @@
 #include "common/saturate.h"
 #include "render/disc.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 namespace {
 
@@ -99,4 +99,4 @@ void paint_halo(render::Canvas& canvas, double cx, double cy, std::span<const do
     });
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

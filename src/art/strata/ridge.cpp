@@ -1,14 +1,14 @@
-#include "art/strata_ridge.h"
+#include "art/strata/ridge.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "art/strata_paints.h"
+#include "art/strata/paints.h"
 #include "common/saturate.h"
 #include "render/fill.h"
 #include "render/stroke.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 using render::Point;
 
@@ -101,4 +101,4 @@ void paint_ridge_band(render::Canvas& canvas, BandScratch& scratch, render::RowB
                                  render::Paint{ridge.line_rgb, 0.95f, 0.0f, render::BlendMode::Normal});
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
             const auto strands = art::flux::trace_flux_strands(ctx);
             const double trace_ms = ms_since(start);
             start = Clock::now();
-            art::flux::draw_flux_strands(pool.canvas, ctx, *strands, art::flux::StrokeThreads::Pool);
+            art::flux::draw_flux_strands(pool.canvas, ctx, *strands, render::Replay::Bands);
             const double pool_ms = ms_since(start);
             start = Clock::now();
-            art::flux::draw_flux_strands(one.canvas, one.context(*genome, fonts), *strands, art::flux::StrokeThreads::One);
+            art::flux::draw_flux_strands(one.canvas, one.context(*genome, fonts), *strands, render::Replay::Sequential);
             const double one_ms = ms_since(start);
             std::printf("  %4llu px: traced %6llu kept %5zu (%zu wide, %zu thin)  trace %6.1f ms  draw %7.1f ms "
                         "on the pool, %7.1f ms on one thread (%.1fx)%s\n",

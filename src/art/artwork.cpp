@@ -1,7 +1,5 @@
 #include "art/artwork.h"
 
-#include <vector>
-
 #include "art/auto_style.h"
 #include "art/caption.h"
 #include "art/content_rect.h"
@@ -11,21 +9,11 @@
 #include "art/orbit/orbit.h"
 #include "art/palette.h"
 #include "art/rng.h"
-#include "art/strata.h"
+#include "art/strata/strata.h"
 #include "render/font.h"
 #include "render/post.h"
 
 namespace quorbel::art {
-
-namespace {
-
-void release_scratch(render::Canvas& canvas) {
-    decltype(canvas.coverage)().swap(canvas.coverage);
-    std::vector<std::uint32_t>().swap(canvas.touched);
-    std::vector<float>().swap(canvas.accum);
-}
-
-}  // namespace
 
 std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, RenderSettings settings,
                                              std::uint64_t long_side, const std::atomic<bool>& cancel,
@@ -47,7 +35,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
     switch (style) {
         case Style::Flux: flux::paint_flux(canvas, ctx); break;
         case Style::Orbit: orbit::paint_orbit(canvas, ctx); break;
-        case Style::Strata: paint_strata(canvas, ctx); break;
+        case Style::Strata: strata::paint_strata(canvas, ctx); break;
         case Style::Mosaic: mosaic::paint_mosaic(canvas, ctx); break;
         case Style::Auto: break;                  // resolved above, never painted
     }
@@ -60,7 +48,7 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
         paint_mat_strips(canvas, rect);
         draw_caption(canvas, layout_caption(genome, settings, style, palette, rect, fonts));
     }
-    release_scratch(canvas);
+    canvas.release_scratch();
 
     const float grain = settings.frame || !palette.dark ? 0.05f : 0.035f;
     render::paper_grain(canvas, grain, genome.digest_seed ^ 0x9A9E);

@@ -15,14 +15,9 @@ inline const Rgb MAT_COLOR = oklch_to_rgb(0.958, 0.011, 85);
 // over the content rectangle only: on a framed canvas the mat stays.
 void paint_content_gradient(render::Canvas& canvas, const ContentRect& rect, const Palette& palette);
 
-// Paints a rectangle (units, corners in any order) with exact area
-// coverage: each touched pixel is blended once with the part of its area
-// that the rectangle covers.
-void fill_rect_exact(render::Canvas& canvas, double xa, double ya, double xb, double yb,
-                     const render::Paint& paint);
-
-// The top, bottom, left and right strips around `rect` in MAT_COLOR, so
-// that a pixel cut by the content's edge keeps its content in proportion.
+// The top, bottom, left and right strips around `rect` in MAT_COLOR, each
+// with exact area coverage, so that a pixel cut by the content's edge keeps
+// its content in proportion.
 void paint_mat_strips(render::Canvas& canvas, const ContentRect& rect);
 
 // The pixels a bloom may take its light from. On a framed canvas the mat is

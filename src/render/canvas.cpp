@@ -60,7 +60,13 @@ Canvas::Canvas(std::uint64_t width_px, std::uint64_t height_px, Rgb background)
     : width(width_px), height(height_px), scale(static_cast<double>(std::min(width_px, height_px))) {
     check_pixel_count(width_px, height_px);
     fill_rows_on_pool(pixels, width_px, height_px, background);
-    fill_rows_on_pool(coverage, width_px, height_px, 0.0f);
+    fill_rows_on_pool(coverage_, width_px, height_px, 0.0f);
+}
+
+void Canvas::release_scratch() {
+    decltype(coverage_)().swap(coverage_);
+    decltype(touched_)().swap(touched_);
+    decltype(accum_)().swap(accum_);
 }
 
 }  // namespace quorbel::render

@@ -32,6 +32,10 @@ struct Paint {
     BlendMode blend = BlendMode::Normal;
 };
 
+namespace detail {
+struct CanvasScratch;
+}
+
 struct Canvas {
     // Creates a width x height canvas filled with `background`, rows filled
     // on the pool. Aborts when the pixel count cannot be addressed by the
@@ -40,16 +44,46 @@ struct Canvas {
     Canvas(std::uint64_t width, std::uint64_t height, Rgb background);
 
     RasterBuffer<Rgb> pixels;           // row-major, top row first
-    RasterBuffer<float> coverage;       // stroke scratch: all 0 between strokes
-    std::vector<std::uint32_t> touched; // stroke scratch: empty between strokes
-    std::vector<float> accum;           // fill scratch: contents undefined between fills
     std::uint64_t width = 0;
     std::uint64_t height = 0;
     double scale = 0.0;                 // min(width, height): pixels per unit
     std::uint64_t seed = 24301;         // grain noise seed of blend_pixel
+
+    // Gives the drawing scratch's memory back once drawing is done (at
+    // print size it is over a hundred megabytes); a stroke drawn afterwards
+    // allocates it again.
+    void release_scratch();
+
+private:
+    friend struct detail::CanvasScratch;
+
+    // The scratch of the stroke and fill code, which alone touches it and
+    // keeps it in these states between its calls, so that repeated shapes
+    // reuse the memory.
+    RasterBuffer<float> coverage_;        // a stroke's coverage per pixel: all 0
+    std::vector<std::uint32_t> touched_;  // the pixels a stroke covered: empty, capacity kept
+    std::vector<float> accum_;            // a fill's cells: contents undefined, capacity kept
 };
 
 namespace detail {
+
+// The rasteriser's way into a canvas's scratch (strokes and fills); nothing
+// outside it reaches the scratch.
+struct CanvasScratch {
+    // The stroke coverage of every pixel, all 0, allocated again after a
+    // release.
+    static float* clean_coverage(Canvas& canvas) {
+        if (canvas.coverage_.size() != canvas.pixels.size()) canvas.coverage_.assign(canvas.pixels.size(), 0.0f);
+        return canvas.coverage_.data();
+    }
+    static std::vector<std::uint32_t>& touched(Canvas& canvas) { return canvas.touched_; }
+    static std::vector<float>& accum(Canvas& canvas) { return canvas.accum_; }
+
+    // For checking the states the scratch is kept in.
+    static const RasterBuffer<float>& coverage(const Canvas& canvas) { return canvas.coverage_; }
+    static const std::vector<std::uint32_t>& touched(const Canvas& canvas) { return canvas.touched_; }
+    static const std::vector<float>& accum(const Canvas& canvas) { return canvas.accum_; }
+};
 
 inline float unit_f32(std::uint64_t z) {
     return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53);

@@ -102,8 +102,7 @@ void accumulate_edge(const Edge& e, double scale, const FillBox& box, float* cel
 
 }  // namespace
 
-FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
-                         std::vector<float>& accum, RowBand rows) {
+FillBox fill_box(const Canvas& canvas, std::span<const Edge> edges) {
     const double scale = canvas.scale;
     double min_x = std::numeric_limits<double>::infinity();
     double min_y = min_x;
@@ -130,14 +129,26 @@ FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
     box.w = x1 - box.x0;
     box.h = y1 - box.y0;
     box.stride = box.w + 2;
+    box.j1 = box.h;
+    return box;
+}
+
+FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
+                         std::vector<float>& accum, RowBand rows) {
+    FillBox box = fill_box(canvas, edges);
+    if (box.w <= 0 || box.h <= 0) return box;
     box.j0 = std::clamp(rows.first - box.y0, std::int64_t{0}, box.h);
     box.j1 = std::clamp(rows.last + 1 - box.y0, box.j0, box.h);
     if (box.j0 == box.j1) return box;
 
     accum.assign(static_cast<std::size_t>((box.j1 - box.j0) * box.stride), 0.0f);
-    for (const Edge& e : edges) accumulate_edge(e, scale, box, accum.data());
+    for (const Edge& e : edges) accumulate_edge(e, canvas.scale, box, accum.data());
     return box;
 }
+
+}  // namespace quorbel::render::detail
+
+namespace quorbel::render {
 
 std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings) {
     std::size_t count = 0;
@@ -154,4 +165,4 @@ std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings) {
     return edges;
 }
 
-}  // namespace quorbel::render::detail
+}  // namespace quorbel::render

@@ -74,15 +74,16 @@ void blend_uniform_run8(Canvas& canvas, std::uint64_t index, Rgb s, float a) {
 }
 #endif
 
+// The box of the edges' pixels, clipped to the canvas, with every row held;
+// w or h is 0 or less when nothing can be drawn.
+FillBox fill_box(const Canvas& canvas, std::span<const Edge> edges);
+
 // Sizes `accum` to the box rows within `rows` and accumulates every edge
 // into them; no rows (j0 = j1) when nothing can be drawn there. The box is
 // that of the whole fill, and an edge's pen steps through every row of the
 // box as in the whole fill, so each held row gets the same cells.
 FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
                          std::vector<float>& accum, RowBand rows);
-
-// The closing edges of every ring of at least 3 points, in ring order.
-std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings);
 
 template <FillPaint P>
 void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::span<const Edge> edges,
@@ -183,6 +184,17 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
     });
 }
 
+// fill_edges limited to the rows of `band`, accumulating in `accum` (any
+// contents) instead of the canvas's own: each pixel of the band gets the
+// bits fill_edges gives it and no other pixel changes. Horizontal bands
+// filled at once, each with its own `accum` and the same fills in the same
+// order, therefore paint the canvas of one thread (DrawList).
+template <FillPaint P>
+void fill_edges_band(Canvas& canvas, std::vector<float>& accum, RowBand band,
+                     std::span<const Edge> edges, BlendMode blend, const P& paint, float grain) {
+    fill_rows(canvas, accum, band, edges, blend, paint, grain);
+}
+
 }  // namespace detail
 
 // Fills the area enclosed by `edges` (units). Every covered pixel asks the
@@ -191,29 +203,22 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
 template <FillPaint P>
 void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
                 float grain) {
-    std::vector<float> accum = std::move(canvas.accum);
-    detail::fill_rows(canvas, accum, {0, static_cast<std::int64_t>(canvas.height) - 1}, edges, blend,
-                      paint, grain);
-    canvas.accum = std::move(accum);
+    std::vector<float>& held = detail::CanvasScratch::accum(canvas);
+    std::vector<float> accum = std::move(held);
+    detail::fill_rows(canvas, accum, whole_rows(canvas.height), edges, blend, paint, grain);
+    held = std::move(accum);
 }
 
-// fill_edges limited to the rows of `band`, accumulating in `accum` (any
-// contents) instead of the canvas's own: each pixel of the band gets the
-// bits fill_edges gives it and no other pixel changes. Horizontal bands
-// filled at once, each with its own `accum` and the same fills in the same
-// order, therefore paint the canvas of one thread.
-template <FillPaint P>
-void fill_edges_band(Canvas& canvas, std::vector<float>& accum, RowBand band,
-                     std::span<const Edge> edges, BlendMode blend, const P& paint, float grain) {
-    detail::fill_rows(canvas, accum, band, edges, blend, paint, grain);
-}
+// The closing edges of every ring of at least 3 points, in ring order: the
+// edges a fill of the rings is made of.
+std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings);
 
 // Fills rings of points (units), each closed implicitly; rings of fewer than
 // 3 points are ignored. All rings are one fill, so they combine by winding.
 template <FillPaint P>
 void fill_rings(Canvas& canvas, std::span<const std::vector<Point>> rings, BlendMode blend,
                 const P& paint, float grain) {
-    const std::vector<Edge> edges = detail::ring_edges(rings);
+    const std::vector<Edge> edges = ring_edges(rings);
     fill_edges(canvas, edges, blend, paint, grain);
 }
 

@@ -12,4 +12,7 @@ struct RowBand {
     std::int64_t last = -1;
 };
 
+// Every row of a canvas `height` rows high.
+inline RowBand whole_rows(std::uint64_t height) { return {0, static_cast<std::int64_t>(height) - 1}; }
+
 }  // namespace quorbel::render

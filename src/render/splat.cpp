@@ -9,6 +9,10 @@
 namespace quorbel::render {
 
 void splat_point(Canvas& canvas, double x, double y, const Paint& paint) {
+    detail::splat_point_rows(canvas, x, y, paint, whole_rows(canvas.height));
+}
+
+void detail::splat_point_rows(Canvas& canvas, double x, double y, const Paint& paint, RowBand rows) {
     const std::int64_t bx = saturating_cast<std::int64_t>(std::floor(x - 0.5));
     const std::int64_t by = saturating_cast<std::int64_t>(std::floor(y - 0.5));
     const float fx = static_cast<float>((x - 0.5) - static_cast<double>(bx));
@@ -19,7 +23,7 @@ void splat_point(Canvas& canvas, double x, double y, const Paint& paint) {
     const std::int64_t cx = std::clamp<std::int64_t>(bx, -2, limit);
     const std::int64_t cy = std::clamp<std::int64_t>(by, -2, limit);
     const auto blend_at = [&](std::int64_t px, std::int64_t py, float coverage) {
-        if (px < 0 || py < 0) return;
+        if (px < 0 || py < 0 || py < rows.first || py > rows.last) return;
         const auto ux = static_cast<std::uint64_t>(px);
         const auto uy = static_cast<std::uint64_t>(py);
         if (ux >= canvas.width || uy >= canvas.height) return;

@@ -31,14 +31,14 @@ struct ConstantHalfWidth {
 
 inline ConstantHalfWidth constant_half_width(double value) { return {value}; }
 
+namespace detail {
+
 // Scratch for strokes gathered apart from the canvas's own, so that several
 // threads can stroke one canvas at once, each in rows of its own.
 struct StrokeScratch {
     std::vector<float> coverage;         // all 0 between strokes
     std::vector<std::uint32_t> touched;  // empty between strokes
 };
-
-namespace detail {
 
 // A box of pixels, both ends included; empty when x0 > x1 or y0 > y1.
 struct PixelBox {
@@ -128,24 +128,12 @@ void stroke_rows(Canvas& canvas, GatherScratch scratch, RowBand rows, std::span<
     blend_gathered(canvas, scratch, box, paint);
 }
 
-}  // namespace detail
-
-// Strokes `points` (units) with per-point half-widths in pixels. A stroke
-// thinner than a pixel is drawn one pixel wide with its opacity scaled by
-// its true width, so fine lines keep their weight at every canvas size.
-template <HalfWidthFn H>
-void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& half_width,
-                     Paint paint) {
-    detail::stroke_rows(canvas, {canvas.coverage.data(), canvas.touched},
-                        {0, static_cast<std::int64_t>(canvas.height) - 1}, points, half_width, paint);
-}
-
 // stroke_polyline limited to the rows of `band`, gathering in `scratch`,
 // whose coverage must hold at least width x (band rows) entries: each pixel
 // of the band gets the bits stroke_polyline gives it and no other pixel
 // changes. Horizontal bands stroked at once, each with its own scratch and
 // the same strokes in the same order, therefore paint the canvas of one
-// thread.
+// thread (DrawList).
 template <HalfWidthFn H>
 void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band,
                           std::span<const Point> points, const H& half_width, Paint paint) {
@@ -154,8 +142,20 @@ void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band,
     if (rows.first > rows.last || canvas.width == 0) return;
     const auto count = static_cast<std::uint64_t>(rows.last - rows.first + 1);
     if (scratch.coverage.size() / canvas.width < count) fatal("stroke scratch smaller than its band");
-    detail::stroke_rows(canvas, {scratch.coverage.data(), scratch.touched}, rows, points, half_width,
-                        paint);
+    stroke_rows(canvas, {scratch.coverage.data(), scratch.touched}, rows, points, half_width, paint);
+}
+
+}  // namespace detail
+
+// Strokes `points` (units) with per-point half-widths in pixels. A stroke
+// thinner than a pixel is drawn one pixel wide with its opacity scaled by
+// its true width, so fine lines keep their weight at every canvas size.
+template <HalfWidthFn H>
+void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& half_width,
+                     Paint paint) {
+    using detail::CanvasScratch;
+    detail::stroke_rows(canvas, {CanvasScratch::clean_coverage(canvas), CanvasScratch::touched(canvas)},
+                        whole_rows(canvas.height), points, half_width, paint);
 }
 
 }  // namespace quorbel::render

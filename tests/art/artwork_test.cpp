@@ -70,21 +70,6 @@ TEST(ContentRect, FramedAndUnframed) {
     EXPECT_DOUBLE_EQ(wide.y1, 0.845);
 }
 
-TEST(Mat, RectangleCoversItsExactArea) {
-    // An additive paint of 1 on black: each pixel's red is its covered share.
-    Canvas canvas(12, 10, Rgb{});
-    const render::Paint add{Rgb{1.0f, 0.0f, 0.0f}, 1.0f, 0.0f, render::BlendMode::Add};
-    fill_rect_exact(canvas, 0.85, 0.65, 0.15, 0.25, add);  // corners in either order
-    double total = 0;
-    for (const Rgb& p : canvas.pixels) total += p.r;
-    EXPECT_NEAR(total, (0.85 - 0.15) * (0.65 - 0.25) * 100.0, 1e-4);
-    EXPECT_EQ(canvas.pixels[4 * 12 + 4].r, 1.0f);          // wholly inside
-    EXPECT_FLOAT_EQ(canvas.pixels[4 * 12 + 1].r, 0.5f);    // x 1.5 .. 2 of pixel 1
-    EXPECT_FLOAT_EQ(canvas.pixels[2 * 12 + 1].r, 0.25f);   // a corner pixel
-    EXPECT_EQ(canvas.pixels[0].r, 0.0f);
-    fill_rect_exact(canvas, -1.0, -1.0, 3.0, 0.01, add);   // clipped to the canvas
-}
-
 TEST(Mat, StripsCoverTheMatAndKeepTheContentInProportion) {
     Canvas canvas(100, 125, Rgb{});
     const ContentRect rect = content_rect(canvas, true);  // 6.8 px margins, bottom edge at 109.5
@@ -163,7 +148,9 @@ TEST(RenderArtwork, ProgressEndsWithTheRendererOwnFractions) {
     ASSERT_TRUE(r.canvas);
     EXPECT_EQ(r.canvas->width, 128u);
     EXPECT_EQ(r.canvas->height, 160u);
-    EXPECT_TRUE(r.canvas->coverage.empty() && r.canvas->touched.empty() && r.canvas->accum.empty());
+    using render::detail::CanvasScratch;
+    EXPECT_TRUE(CanvasScratch::coverage(*r.canvas).empty() && CanvasScratch::touched(*r.canvas).empty() &&
+                CanvasScratch::accum(*r.canvas).empty());
     ASSERT_GE(r.progress.size(), 3u);
     EXPECT_EQ(r.progress[r.progress.size() - 2], 0.93f);
     EXPECT_EQ(r.progress.back(), 1.0f);

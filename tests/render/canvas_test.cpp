@@ -27,9 +27,9 @@ bool same_bits(const Rgb& a, const Rgb& b) {
 TEST(Canvas, StartsFilledWithCleanScratchAndShorterSideScale) {
     const Canvas canvas(1200, 1500, Rgb{0.1f, 0.2f, 0.3f});
     EXPECT_EQ(canvas.pixels.size(), 1200u * 1500u);
-    EXPECT_EQ(canvas.coverage.size(), canvas.pixels.size());
-    EXPECT_TRUE(canvas.touched.empty());
-    EXPECT_TRUE(canvas.accum.empty());
+    EXPECT_EQ(detail::CanvasScratch::coverage(canvas).size(), canvas.pixels.size());
+    EXPECT_TRUE(detail::CanvasScratch::touched(canvas).empty());
+    EXPECT_TRUE(detail::CanvasScratch::accum(canvas).empty());
     EXPECT_EQ(canvas.scale, 1200.0);  // unit 0.5 is pixel 600, the left edge of column 600
 }
 
@@ -42,11 +42,12 @@ TEST(Canvas, EveryPixelAndScratchEntryIsWrittenWhateverTheShape) {
     for (const auto& [w, h] : sizes) {
         const Canvas canvas(w, h, background);
         ASSERT_EQ(canvas.pixels.size(), w * h);
-        ASSERT_EQ(canvas.coverage.size(), w * h);
+        const RasterBuffer<float>& coverage = detail::CanvasScratch::coverage(canvas);
+        ASSERT_EQ(coverage.size(), w * h);
         EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(),
                                 [&](const Rgb& p) { return same_bits(p, background); }))
             << w << "x" << h;
-        EXPECT_TRUE(std::all_of(canvas.coverage.begin(), canvas.coverage.end(),
+        EXPECT_TRUE(std::all_of(coverage.begin(), coverage.end(),
                                 [](float c) { return std::bit_cast<std::uint32_t>(c) == 0; }))
             << w << "x" << h;
     }

@@ -251,7 +251,7 @@ TEST(Fill, BandsFilledSeparatelyGiveTheBitsOfTheWholeCanvas) {
             const double rr = r * next(0.3, 1.0);
             ring[0].push_back({(cx + rr * std::cos(a)) / 70.0, (cy + 0.4 * rr * std::sin(a)) / 70.0});
         }
-        shapes.push_back({detail::ring_edges(ring), modes[k % 4],
+        shapes.push_back({ring_edges(ring), modes[k % 4],
                           Rgb{static_cast<float>(next(0, 1)), static_cast<float>(next(0, 1)), 0.4f},
                           k % 3 == 0 ? 0.25f : 0.0f, k % 2 == 0});
     }
@@ -276,7 +276,8 @@ TEST(Fill, BandsFilledSeparatelyGiveTheBitsOfTheWholeCanvas) {
         for (std::int64_t first = 0; first < 70; first += rows) {
             for (const Shape& sh : shapes) {
                 fill([&](const auto& paint) {
-                    fill_edges_band(banded, accum, {first, first + rows - 1}, sh.edges, sh.mode, paint, sh.grain);
+                    detail::fill_edges_band(banded, accum, {first, first + rows - 1}, sh.edges, sh.mode, paint,
+                                            sh.grain);
                 }, sh);
             }
         }

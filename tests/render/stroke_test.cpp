@@ -39,9 +39,9 @@ double total(const Canvas& c) {
 }
 
 void expect_clean_scratch(const Canvas& c) {
-    EXPECT_TRUE(c.touched.empty());
-    EXPECT_EQ(std::count(c.coverage.begin(), c.coverage.end(), 0.0f),
-              static_cast<std::ptrdiff_t>(c.coverage.size()));
+    EXPECT_TRUE(detail::CanvasScratch::touched(c).empty());
+    const RasterBuffer<float>& coverage = detail::CanvasScratch::coverage(c);
+    EXPECT_EQ(std::count(coverage.begin(), coverage.end(), 0.0f), static_cast<std::ptrdiff_t>(coverage.size()));
 }
 
 TEST(Stroke, SinglePointIsARoundDotOfAtLeastHalfAPixel) {
@@ -185,7 +185,8 @@ TEST(Stroke, EachStrokeStartsFromACleanScratchWhereverItLies) {
     // other: each gathers into the scratch laid out over its own box, so any
     // entry left behind would drop or mis-blend pixels of a later stroke. In
     // Add mode from black two strokes commute exactly, so either order must
-    // give the same pixels.
+    // give the same pixels; the second canvas gives its scratch back before
+    // every stroke, which must then allocate it clean again.
     std::uint64_t state = 99;
     const auto next = [&state](double lo, double hi) {
         state = splitmix64(state);
@@ -211,7 +212,10 @@ TEST(Stroke, EachStrokeStartsFromACleanScratchWhereverItLies) {
             stroke_polyline(forward, strokes[k], constant_half_width(widths[k]), add);
             expect_clean_scratch(forward);
         }
-        for (int k : {1, 0}) stroke_polyline(backward, strokes[k], constant_half_width(widths[k]), add);
+        for (int k : {1, 0}) {
+            backward.release_scratch();
+            stroke_polyline(backward, strokes[k], constant_half_width(widths[k]), add);
+        }
         ASSERT_EQ(forward.pixels, backward.pixels) << "round " << round;
         EXPECT_GT(total(forward), 0.0) << "round " << round;
     }
@@ -256,12 +260,12 @@ TEST(Stroke, BandsStrokedSeparatelyGiveTheBitsOfTheWholeCanvas) {
     for (std::int64_t rows : {1, 3, 16, 64}) {
         Canvas banded(90, 70, Rgb{0.2f, 0.4f, 0.6f});
         banded.seed = 1234;
-        StrokeScratch scratch;
+        detail::StrokeScratch scratch;
         scratch.coverage.assign(90 * static_cast<std::uint64_t>(rows), 0.0f);
         for (std::int64_t first = 0; first < 70; first += rows) {
             for (const Mark& m : marks) {
-                stroke_polyline_band(banded, scratch, {first, first + rows - 1}, m.points,
-                                     constant_half_width(m.half_width), m.paint);
+                detail::stroke_polyline_band(banded, scratch, {first, first + rows - 1}, m.points,
+                                             constant_half_width(m.half_width), m.paint);
             }
         }
         ASSERT_EQ(banded.pixels, whole.pixels) << rows << "-row bands";

@@ -10,7 +10,7 @@ void paint_flux(render::Canvas& canvas, const StyleContext& ctx) {
     // it); only then is anything drawn, so the drawing can use the pool.
     const std::optional<FluxStrands> strands = trace_flux_strands(ctx);
     if (!strands) return;
-    draw_flux_strands(canvas, ctx, *strands, StrokeThreads::Pool);
+    draw_flux_strands(canvas, ctx, *strands, render::Replay::Bands);
 }
 
 }  // namespace quorbel::art::flux

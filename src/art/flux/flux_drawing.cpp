@@ -1,7 +1,5 @@
 #include "art/flux/flux_drawing.h"
 
-#include "art/banded_strokes.h"
-
 namespace quorbel::art::flux {
 
 namespace {
@@ -19,38 +17,31 @@ bool flux_outlines(const analysis::Genome& genome, const Palette& palette) {
 }
 
 bool draw_flux_strands(render::Canvas& canvas, const StyleContext& ctx, const FluxStrands& strands,
-                       StrokeThreads threads) {
+                       render::Replay replay) {
     const bool outlines = flux_outlines(ctx.genome, ctx.palette);
     const FluxPaints paints = flux_paints(ctx.palette);
     const double scale = canvas.scale;
-    BandedStrokes batch(canvas, stroke_band_rows(canvas));
-    const auto flush = [&] {
-        if (threads == StrokeThreads::Pool) {
-            batch.draw();
-        } else {
-            batch.draw_sequential();
-        }
-    };
+    render::DrawList list(canvas, replay);
     const std::vector<FluxStroke>& strokes = strands.strokes;
     const StagePoints points{DRAW_BATCH, 0.28f, 0.65f, strokes.size()};
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         // The strokes before a test point are painted before it.
-        if (i % DRAW_BATCH == 0) flush();
+        if (i % DRAW_BATCH == 0) list.draw();
         if (!points.pass(ctx, i)) return false;
         const FluxStroke& s = strokes[i];
         const double w = s.width;
         if (s.points.empty()) continue;
         if (i < strands.pass1_count && outlines) {
-            batch.add(s.points, (w + outline_extra(w)) * 0.5 * scale, paints.outline);
+            list.stroke(s.points, (w + outline_extra(w)) * 0.5 * scale, paints.outline);
         }
-        batch.add(s.points, w * 0.5 * scale, main_paint(s.rgb, paints.main_blend));
+        list.stroke(s.points, w * 0.5 * scale, main_paint(s.rgb, paints.main_blend));
         const std::uint64_t m = ribbon_count(s);
         for (std::uint64_t l = 0; l < m; ++l) {
-            batch.add_owned(offset_polyline(s.points, ribbon_offset(l, m, w)), ribbon_half_width(w, scale),
-                            ribbon_paint(ribbon_color(s.rgb, l)));
+            list.stroke(offset_polyline(s.points, ribbon_offset(l, m, w)), ribbon_half_width(w, scale),
+                        ribbon_paint(ribbon_color(s.rgb, l)));
         }
     }
-    flush();
+    list.draw();
     return true;
 }
 

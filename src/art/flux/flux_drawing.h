@@ -5,6 +5,7 @@
 #include "art/flux/flux_passes.h"
 #include "art/style_context.h"
 #include "render/canvas.h"
+#include "render/draw_list.h"
 
 namespace quorbel::art::flux {
 
@@ -13,13 +14,10 @@ namespace quorbel::art::flux {
 // the variation) whose bytes are not mostly text.
 bool flux_outlines(const analysis::Genome& genome, const Palette& palette);
 
-enum class StrokeThreads { Pool, One };
-
 // Draws the strands, reporting progress from 0.65 to 0.93; false when it
-// sees the cancel flag (before stroke 0, 128, 256, ...). With
-// StrokeThreads::Pool the strokes between two such points are painted in
-// horizontal bands on the pool, which gives the bits of StrokeThreads::One.
+// sees the cancel flag (before stroke 0, 128, 256, ...). The strokes
+// between two such points are painted together, as `replay` says.
 bool draw_flux_strands(render::Canvas& canvas, const StyleContext& ctx, const FluxStrands& strands,
-                       StrokeThreads threads);
+                       render::Replay replay);
 
 }  // namespace quorbel::art::flux

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "art/banded_strokes.h"
 #include "art/orbit/bezier.h"
 #include "art/orbit/marks.h"
 
@@ -45,7 +44,8 @@ std::vector<std::optional<Chord>> plan_chords(const analysis::Genome& genome, co
     return chords;
 }
 
-bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout) {
+bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout,
+                  render::Replay replay) {
     const std::vector<std::optional<Chord>> chords = plan_chords(ctx.genome, ctx.palette, layout);
     const float strength = ctx.palette.dark ? 0.8f : 0.55f;
     const double r = 0.585 * layout.radius;
@@ -54,9 +54,9 @@ bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLa
         return render::Point{c.x + (p.x - c.x) * keep, c.y + (p.y - c.y) * keep};
     };
     // Chords are many long thin strokes: they are recorded in drawing order,
-    // looking at the cancel flag before every 64th run, and then painted in
-    // bands on the pool, every band replaying them all in that order.
-    BandedStrokes batch(canvas, stroke_band_rows(canvas));
+    // looking at the cancel flag before every 64th run, and then painted
+    // together.
+    render::DrawList list(canvas, replay);
     const double scale = canvas.scale;
     for (std::uint64_t j = chords.size(); j-- > 0;) {
         if (j % 64 == 0 && ctx.cancelled()) return false;
@@ -65,12 +65,12 @@ bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLa
         const render::Point p0 = polar(layout, r, chord.a0);
         const render::Point p3 = polar(layout, r, chord.a1);
         const double t = chord.t;
-        batch.add_owned(
+        list.stroke(
             bezier_points(p0, toward_centre(p0, 1.0 - chord.pull), toward_centre(p3, 1.0 - chord.pull), p3, 48),
             (0.0024 * t * t + 0.0007) / 2.0 * scale,
             plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend));
     }
-    batch.draw();
+    list.draw();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "art/orbit/layout.h"
 #include "art/style_context.h"
 #include "render/canvas.h"
+#include "render/draw_list.h"
 
 namespace quorbel::art::orbit {
 
@@ -30,8 +31,10 @@ struct Chord {
 std::vector<std::optional<Chord>> plan_chords(const analysis::Genome& genome, const Palette& palette,
                                               const OrbitLayout& layout);
 
-// Draws the planned chords shortest first, so the longest lie on top.
-// Returns false when it stopped because the job was cancelled.
-bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout);
+// Draws the planned chords shortest first, so the longest lie on top,
+// painted as `replay` says. Returns false when it stopped because the job
+// was cancelled.
+bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout,
+                  render::Replay replay);
 
 }  // namespace quorbel::art::orbit

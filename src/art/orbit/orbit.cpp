@@ -23,7 +23,7 @@ void paint_orbit(render::Canvas& canvas, const StyleContext& ctx) {
     ctx.progress(0.10f);
     paint_byte_spokes(canvas, ctx, layout);
     ctx.progress(0.18f);
-    if (!paint_chords(canvas, ctx, layout)) return;
+    if (!paint_chords(canvas, ctx, layout, render::Replay::Bands)) return;
     ctx.progress(0.45f);
     paint_section_arcs(canvas, ctx, layout);
     if (!paint_entropy_ring(canvas, ctx, layout)) return;

@@ -77,10 +77,10 @@ TEST(PaintFlux, BandsOnThePoolGiveTheBitsOfOneThread) {
             const std::optional<FluxStrands> strands = trace_flux_strands(ctx);
             ASSERT_TRUE(strands);
             ASSERT_GT(strands->strokes.size(), 50u);
-            ASSERT_TRUE(draw_flux_strands(pool.canvas, ctx, *strands, StrokeThreads::Pool));
-            ASSERT_TRUE(draw_flux_strands(one.canvas, one.context(), *strands, StrokeThreads::One));
+            ASSERT_TRUE(draw_flux_strands(pool.canvas, ctx, *strands, render::Replay::Bands));
+            ASSERT_TRUE(draw_flux_strands(one.canvas, one.context(), *strands, render::Replay::Sequential));
             ASSERT_TRUE(pool.canvas.pixels == one.canvas.pixels) << g.source_name << " " << palette_identifier(choice);
-            EXPECT_TRUE(pool.canvas.touched.empty());
+            EXPECT_TRUE(render::detail::CanvasScratch::touched(pool.canvas).empty());
         }
     }
 }

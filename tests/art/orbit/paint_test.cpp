@@ -6,6 +6,8 @@
 #include "analysis/formats/builders/pe_builder.h"
 #include "art/artwork.h"
 #include "art/auto_style.h"
+#include "art/orbit/chords.h"
+#include "art/orbit/layout.h"
 #include "orbit_fixture.h"
 
 namespace quorbel::art::orbit {
@@ -71,6 +73,27 @@ TEST(OrbitPaint, SameBytesOnEveryRunAndWithOneThread) {
         const auto alone = render_artwork(g, s, 700, cancel, progress);
         ASSERT_TRUE(alone);
         EXPECT_TRUE(first->pixels == alone->pixels);
+    }
+}
+
+TEST(OrbitPaint, ChordsInBandsOnThePoolHaveTheBitsOfOneThread) {
+    const analysis::Genome g = analysed_pe();
+    ASSERT_GT(g.repeats.size(), 10u);
+    // Light palettes multiply the chords into the canvas, dark ones screen them.
+    for (const PaletteChoice choice : {PaletteChoice::Paper, PaletteChoice::Nocturne}) {
+        const Palette palette = build_palette(g, choice, 0);
+        const auto painted = [&](render::Replay replay) {
+            render::Canvas canvas(560, 700, palette.background);
+            const std::atomic<bool> cancel{false};
+            const ProgressCallback progress = [](float) {};
+            const StyleContext ctx{g, palette, test::fonts(), cancel, progress, content_rect(canvas, true),
+                                   seed_art_rng(1)};
+            EXPECT_TRUE(paint_chords(canvas, ctx, orbit_layout(g, palette, ctx.rect), replay));
+            return canvas;
+        };
+        const render::Canvas one = painted(render::Replay::Sequential);
+        EXPECT_FALSE(one.pixels == render::Canvas(560, 700, palette.background).pixels);
+        EXPECT_TRUE(painted(render::Replay::Bands).pixels == one.pixels) << palette_identifier(choice);
     }
 }
 

@@ -3,10 +3,9 @@
 // slice holding the entry point (or the most random slice).
 #include "art/content_rect.h"
 #include "art/palette.h"
-#include "art/strata_bands.h"
-#include "render/canvas.h"
+#include "render/draw_list.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 struct StrataDisc {
     double cx = 0.0;  // units
@@ -19,10 +18,8 @@ struct StrataDisc {
 // 0.6 radii.
 StrataDisc place_strata_disc(const ContentRect& rect, double size_scale, double marked_y, double step);
 
-// The halo of 24 widening translucent discs, then the disc shaded from a
-// light top to a deeper bottom, all in accent 3; the disc is filled band by
-// band.
-void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc,
-                       BandPainter& painter);
+// Records the halo of 24 widening translucent discs, then the disc shaded
+// from a light top to a deeper bottom, all in accent 3.
+void paint_strata_disc(render::DrawList& list, const Palette& palette, const StrataDisc& disc);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

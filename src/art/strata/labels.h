@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "art/strata_rows.h"
+#include "art/strata/rows.h"
 #include "art/style_context.h"
 #include "render/canvas.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // The name cut to its first 18 characters, without a mark.
 std::string strata_label_name(std::string_view name);
@@ -25,4 +25,4 @@ std::vector<std::uint64_t> strata_label_rows(const std::vector<StrataRow>& rows)
 void paint_strata_labels(render::Canvas& canvas, const StyleContext& ctx,
                          const std::vector<StrataRow>& rows, double step);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

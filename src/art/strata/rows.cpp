@@ -1,4 +1,4 @@
-#include "art/strata_rows.h"
+#include "art/strata/rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "common/saturate.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 std::uint64_t strata_row_count(double size_scale) {
     return saturating_cast<std::uint64_t>(std::round(36.0 * size_scale + 60.0));
@@ -117,4 +117,4 @@ std::uint64_t highlighted_row(const analysis::Genome& genome, const std::vector<
     return best_row;
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

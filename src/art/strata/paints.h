@@ -6,7 +6,7 @@
 
 #include "render/fill_paint.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // top at the disc's highest point to bottom at its lowest, alpha 0.92.
 struct DiscGradientPaint {
@@ -50,4 +50,4 @@ inline RidgeFadePaint ridge_fade_paint(double scale, double top, double height, 
     return {scale, top, height, rgb, alpha};
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art/strata_profile.h"
+#include "art/strata/profile.h"
 #include "strata_fixture.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 namespace {
 
-using testing::strata_genome;
+using test::strata_genome;
 
 ByteProfile profile_of(const std::vector<std::uint8_t>& bytes) {
     const analysis::Genome g = strata_genome({{256 * 64}}, bytes);
@@ -75,4 +75,4 @@ TEST(StrataProfile, AmplitudeScalesTheNinetiethPercentilePeak) {
 }
 
 }  // namespace
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

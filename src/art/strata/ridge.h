@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "art/gradient_paint.h"
-#include "art/strata_profile.h"
+#include "art/strata/profile.h"
 #include "render/canvas.h"
+#include "render/draw_list.h"
 #include "render/edge.h"
 #include "render/point.h"
-#include "render/row_band.h"
-#include "render/stroke.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // Points of a ridge line: a lead-in on the baseline, 766 Catmull-Rom
 // samples through the 256 profile points, and a lead-out.
@@ -37,32 +36,24 @@ struct RidgeLook {
     double lw = 0.0;  // line width in units; also the polygon's depth below the baseline
 };
 
-// A ridge ready to paint: its line, the closed polygon under it, where the
-// colour fades, and the canvas rows its drawing can reach.
+// A ridge ready to paint: its line, the closed polygon under it and where
+// the colour fades.
 struct Ridge {
     std::vector<render::Point> line;
     std::vector<render::Edge> polygon;
     double top = 0.0;     // highest point of the line, units
     double height = 0.0;  // from the top to the baseline, at least 1e-6
-    render::RowBand rows;
     render::Rgb fill;
     render::Rgb line_rgb;
 };
 
 // The ridge over baseline y with the line `line`; the polygon runs lw
 // below the baseline.
-Ridge make_ridge(std::vector<render::Point> line, double y, const RidgeLook& look,
-                 const render::Canvas& canvas, render::Rgb fill, render::Rgb line_rgb);
+Ridge make_ridge(std::vector<render::Point> line, double y, const RidgeLook& look, render::Rgb fill,
+                 render::Rgb line_rgb);
 
-// What one thread needs to draw into a band of rows.
-struct BandScratch {
-    std::vector<float> accum;
-    render::StrokeScratch stroke;
-};
+// Records a ridge: the occluder, the fading fill, then the line. The ridge
+// must outlive the list's next draw.
+void paint_ridge(render::DrawList& list, const Ridge& ridge, const RidgeLook& look);
 
-// Paints the part of a ridge within `band`: the occluder, the fading fill,
-// then the line, each with the bits the whole-canvas drawing gives.
-void paint_ridge_band(render::Canvas& canvas, BandScratch& scratch, render::RowBand band,
-                      const Ridge& ridge, const RidgeLook& look);
-
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

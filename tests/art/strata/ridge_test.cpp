@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "art/strata_paints.h"
-#include "art/strata_ridge.h"
+#include "art/strata/paints.h"
+#include "art/strata/ridge.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 namespace {
 
 using render::Point;
@@ -77,4 +77,4 @@ TEST(StrataRidge, CrestsAreClippedAtFourteenSteps) {
 }
 
 }  // namespace
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -8,7 +8,7 @@
 
 #include "analysis/genome.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 // Bin i describes byte value i XOR 0x80; every value is 0 or more.
 using ByteProfile = std::array<double, 256>;
@@ -20,4 +20,4 @@ ByteProfile slice_spectrum(const analysis::Genome& genome, std::uint64_t start, 
 // (2.5 x entropy_spread + 6.5) steps.
 double ridge_amplitude(const std::vector<ByteProfile>& profiles, double entropy_spread, double step);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -1,4 +1,4 @@
-#include "art/strata_labels.h"
+#include "art/strata/labels.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "render/disc.h"
 #include "render/text.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 std::string strata_label_name(std::string_view name) {
     const std::u32string chars = decode_code_points(name);
@@ -57,4 +57,4 @@ void paint_strata_labels(render::Canvas& canvas, const StyleContext& ctx,
     }
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -1,4 +1,4 @@
-#include "art/strata_disc.h"
+#include "art/strata/disc.h"
 
 #include <algorithm>
 #include <array>
@@ -7,19 +7,16 @@
 #include <vector>
 
 #include "art/color_shift.h"
-#include "art/strata_halo.h"
-#include "art/strata_paints.h"
-#include "render/fill.h"
+#include "art/strata/paints.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 StrataDisc place_strata_disc(const ContentRect& rect, double size_scale, double marked_y, double step) {
     const double r = (0.13 + 0.06 * size_scale) * std::min(rect.x1 - rect.x0, rect.y1 - rect.y0);
     return {(rect.x0 + rect.x1) / 2.0, std::max(marked_y - 5.0 * step, rect.y0 + 0.6 * r), r};
 }
 
-void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const StrataDisc& disc,
-                       BandPainter& painter) {
+void paint_strata_disc(render::DrawList& list, const Palette& palette, const StrataDisc& disc) {
     const render::Rgb accent = palette.accents[3];
     const bool dark = palette.dark;
 
@@ -29,7 +26,7 @@ void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const Str
     for (std::size_t i = 0; i < radii.size(); ++i) {
         radii[i] = (1.0 + 0.9 * static_cast<double>(i) / 24.0) * disc.r;
     }
-    paint_halo(canvas, disc.cx, disc.cy, radii, halo_paint);
+    list.discs(disc.cx, disc.cy, radii, halo_paint);
 
     const render::Rgb top = shift_color(accent, 1.0, dark ? 0.06 : 0.08);
     const render::Rgb bottom = shift_color(accent, 1.05, dark ? -0.08 : -0.06);
@@ -39,12 +36,8 @@ void paint_strata_disc(render::Canvas& canvas, const Palette& palette, const Str
         const double angle = 2.0 * std::numbers::pi * static_cast<double>(i) / 160.0;
         ring.push_back({disc.cx + disc.r * std::cos(angle), disc.cy + disc.r * std::sin(angle)});
     }
-    const std::vector<render::Edge> edges =
-        render::detail::ring_edges(std::span<const std::vector<render::Point>>(&ring, 1));
-    const DiscGradientPaint paint = disc_gradient_paint(canvas.scale, disc.cy, disc.r, top, bottom);
-    painter.for_each_band([&](render::RowBand band, BandScratch& scratch) {
-        render::fill_edges_band(canvas, scratch.accum, band, edges, render::BlendMode::Normal, paint, 0.1f);
-    });
+    list.fill_rings(std::span<const std::vector<render::Point>>(&ring, 1), render::BlendMode::Normal,
+                    disc_gradient_paint(list.canvas().scale, disc.cy, disc.r, top, bottom), 0.1f);
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -10,15 +10,14 @@
 #include "art/content_rect.h"
 #include "art/mat.h"
 #include "art/palette.h"
-#include "art/strata.h"
-#include "art/strata_bands.h"
-#include "art/strata_disc.h"
-#include "art/strata_labels.h"
-#include "art/strata_rows.h"
+#include "art/strata/strata.h"
+#include "art/strata/disc.h"
+#include "art/strata/labels.h"
+#include "art/strata/rows.h"
 #include "common/hash.h"
 #include "render/font.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 namespace {
 
 // Text, zeros, noise and 0xFF fill: several regions of different spectra.
@@ -51,7 +50,8 @@ render::Canvas prepared(const Palette& palette, std::uint64_t w, std::uint64_t h
     return canvas;
 }
 
-Painted paint(PaletteChoice choice, std::int64_t band_rows, bool cancelled = false, bool framed = true) {
+Painted paint(PaletteChoice choice, render::Replay replay = render::Replay::Bands, bool cancelled = false,
+              bool framed = true) {
     const analysis::Genome& g = mixed_genome();
     const Palette palette = build_palette(g, choice, 0);
     static const render::Fonts fonts = render::load_fonts();
@@ -59,27 +59,22 @@ Painted paint(PaletteChoice choice, std::int64_t band_rows, bool cancelled = fal
     const std::atomic<bool> cancel{cancelled};
     const ProgressCallback progress = [&](float f) { out.progress.push_back(f); };
     const StyleContext ctx{g, palette, fonts, cancel, progress, content_rect(out.canvas, framed), seed_art_rng(1)};
-    paint_strata_in_bands(out.canvas, ctx, band_rows);
+    paint_strata(out.canvas, ctx, replay);
     return out;
 }
 
-TEST(Strata, EveryBandHeightAndThreadCountGivesTheSameBits) {
+TEST(Strata, BandsOnThePoolGiveTheBitsOfOneThread) {
     ASSERT_GE(mixed_genome().regions.size(), 3u);
     for (PaletteChoice choice : {PaletteChoice::Nocturne, PaletteChoice::Paper}) {
-        // One band is the whole canvas: every primitive as drawn on its own.
-        const Painted whole = paint(choice, 300);
-        EXPECT_NE(whole.canvas.pixels, prepared(build_palette(mixed_genome(), choice, 0), 240, 300, true).pixels);
-        for (std::int64_t rows : {std::int64_t{1}, std::int64_t{7}, STRATA_BAND_ROWS}) {
-            EXPECT_EQ(paint(choice, rows).canvas.pixels, whole.canvas.pixels) << rows;
-        }
-        tbb::task_arena(1).execute([&] {
-            EXPECT_EQ(paint(choice, STRATA_BAND_ROWS).canvas.pixels, whole.canvas.pixels);
-        });
+        const Painted one = paint(choice, render::Replay::Sequential);
+        EXPECT_NE(one.canvas.pixels, prepared(build_palette(mixed_genome(), choice, 0), 240, 300, true).pixels);
+        EXPECT_EQ(paint(choice).canvas.pixels, one.canvas.pixels);
+        tbb::task_arena(1).execute([&] { EXPECT_EQ(paint(choice).canvas.pixels, one.canvas.pixels); });
     }
 }
 
 TEST(Strata, ProgressRunsBelowTheRendererFractions) {
-    const Painted p = paint(PaletteChoice::Nocturne, STRATA_BAND_ROWS);
+    const Painted p = paint(PaletteChoice::Nocturne);
     const std::uint64_t rows = strata_row_count(mixed_genome().size_scale);
     std::vector<float> expected = {0.2f};
     for (std::uint64_t i = 0; i < rows; i += 16) {
@@ -90,7 +85,7 @@ TEST(Strata, ProgressRunsBelowTheRendererFractions) {
 }
 
 TEST(Strata, CancelledOnEntryPaintsTheDiscAndNoRow) {
-    const Painted p = paint(PaletteChoice::Paper, STRATA_BAND_ROWS, true);
+    const Painted p = paint(PaletteChoice::Paper, render::Replay::Bands, true);
     EXPECT_EQ(p.progress, std::vector<float>{0.2f});
 
     const analysis::Genome& g = mixed_genome();
@@ -99,9 +94,9 @@ TEST(Strata, CancelledOnEntryPaintsTheDiscAndNoRow) {
     const ContentRect rect = content_rect(disc_only, true);
     std::vector<StrataRow> rows = slice_rows(g.regions, rows_per_region(g.regions, strata_row_count(g.size_scale)));
     const double step = lay_out_rows(rows, rect);
-    BandPainter painter(disc_only, STRATA_BAND_ROWS);
-    paint_strata_disc(disc_only, palette, place_strata_disc(rect, g.size_scale, rows[highlighted_row(g, rows)].y, step),
-                      painter);
+    render::DrawList list(disc_only);
+    paint_strata_disc(list, palette, place_strata_disc(rect, g.size_scale, rows[highlighted_row(g, rows)].y, step));
+    list.draw();
     EXPECT_EQ(p.canvas.pixels, disc_only.pixels);
 }
 
@@ -137,4 +132,4 @@ TEST(StrataLabels, NamesAndOffsets) {
 }
 
 }  // namespace
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

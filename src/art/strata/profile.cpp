@@ -1,10 +1,10 @@
-#include "art/strata_profile.h"
+#include "art/strata/profile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 namespace {
 
@@ -70,4 +70,4 @@ double ridge_amplitude(const std::vector<ByteProfile>& profiles, double entropy_
     return (2.5 * entropy_spread + 6.5) * step / std::max(p, 1e-6);
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -7,7 +7,7 @@
 
 #include "analysis/genome.h"
 
-namespace quorbel::art::testing {
+namespace quorbel::art::strata::test {
 
 struct RegionSpec {
     std::uint64_t size = 0;
@@ -45,4 +45,4 @@ inline analysis::Genome strata_genome(const std::vector<RegionSpec>& specs,
     return g;
 }
 
-}  // namespace quorbel::art::testing
+}  // namespace quorbel::art::strata::test

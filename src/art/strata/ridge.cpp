@@ -1,14 +1,12 @@
-#include "art/strata_ridge.h"
+#include "art/strata/ridge.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "art/strata_paints.h"
-#include "common/saturate.h"
+#include "art/strata/paints.h"
 #include "render/fill.h"
-#include "render/stroke.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 using render::Point;
 
@@ -53,8 +51,8 @@ void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame,
     line.push_back({frame.right + 0.04 * span, y});
 }
 
-Ridge make_ridge(std::vector<Point> line, double y, const RidgeLook& look,
-                 const render::Canvas& canvas, render::Rgb fill, render::Rgb line_rgb) {
+Ridge make_ridge(std::vector<Point> line, double y, const RidgeLook& look, render::Rgb fill,
+                 render::Rgb line_rgb) {
     Ridge ridge;
     ridge.fill = fill;
     ridge.line_rgb = line_rgb;
@@ -70,35 +68,18 @@ Ridge make_ridge(std::vector<Point> line, double y, const RidgeLook& look,
     std::vector<std::vector<Point>> ring(1, line);
     ring[0].push_back({line.back().x, y + look.lw});
     ring[0].push_back({line.front().x, y + look.lw});
-    ridge.polygon = render::detail::ring_edges(ring);
-
-    // Rows the fills (the polygon's extent) and the line (its extent widened
-    // by the stroke's radius and box margin) can reach; the spline may dip
-    // below the baseline, so the extent is measured, not assumed.
-    double low = top;
-    double high = y + look.lw;
-    for (const Point& p : ring[0]) {
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
-    }
-    const double reach = std::max(look.lw / 2.0 * canvas.scale, 0.5) + 2.0;
-    ridge.rows = {saturating_cast<std::int64_t>(std::floor(low * canvas.scale - reach)),
-                  saturating_cast<std::int64_t>(std::ceil(high * canvas.scale + reach))};
+    ridge.polygon = render::ring_edges(ring);
     ridge.line = std::move(line);
     return ridge;
 }
 
-void paint_ridge_band(render::Canvas& canvas, BandScratch& scratch, render::RowBand band,
-                      const Ridge& ridge, const RidgeLook& look) {
-    if (ridge.rows.last < band.first || ridge.rows.first > band.last) return;
-    render::fill_edges_band(canvas, scratch.accum, band, ridge.polygon, render::BlendMode::Normal,
-                            look.occluder, 0.0f);
-    render::fill_edges_band(canvas, scratch.accum, band, ridge.polygon, look.fill_blend,
-                            ridge_fade_paint(canvas.scale, ridge.top, ridge.height, ridge.fill, look.fill_alpha),
-                            0.08f);
-    render::stroke_polyline_band(canvas, scratch.stroke, band, ridge.line,
-                                 render::constant_half_width(look.lw / 2.0 * canvas.scale),
-                                 render::Paint{ridge.line_rgb, 0.95f, 0.0f, render::BlendMode::Normal});
+void paint_ridge(render::DrawList& list, const Ridge& ridge, const RidgeLook& look) {
+    const double scale = list.canvas().scale;
+    list.fill(ridge.polygon, render::BlendMode::Normal, look.occluder, 0.0f);
+    list.fill(ridge.polygon, look.fill_blend,
+              ridge_fade_paint(scale, ridge.top, ridge.height, ridge.fill, look.fill_alpha), 0.08f);
+    list.stroke(ridge.line, look.lw / 2.0 * scale,
+                render::Paint{ridge.line_rgb, 0.95f, 0.0f, render::BlendMode::Normal});
 }
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

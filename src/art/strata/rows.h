@@ -9,7 +9,7 @@
 #include "analysis/genome.h"
 #include "art/content_rect.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 struct StrataRow {
     std::uint64_t region = 0;  // index into the genome's regions
@@ -39,4 +39,4 @@ double lay_out_rows(std::vector<StrataRow>& rows, const ContentRect& rect);
 // with the highest mean window entropy.
 std::uint64_t highlighted_row(const analysis::Genome& genome, const std::vector<StrataRow>& rows);
 
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

@@ -1,24 +1,23 @@
-#include "art/strata.h"
+#include "art/strata/strata.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "art/color_shift.h"
-#include "art/strata_bands.h"
-#include "art/strata_disc.h"
-#include "art/strata_labels.h"
-#include "art/strata_ridge.h"
-#include "art/strata_rows.h"
-#include "art/strata_profile.h"
+#include "art/strata/disc.h"
+#include "art/strata/labels.h"
+#include "art/strata/ridge.h"
+#include "art/strata/rows.h"
+#include "art/strata/profile.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 
 namespace {
 
 // Every ridge's line and polygon, in row order, before any is drawn.
-std::vector<Ridge> make_ridges(const render::Canvas& canvas, const StyleContext& ctx,
-                               const std::vector<StrataRow>& rows, const std::vector<ByteProfile>& profiles,
-                               const RidgeFrame& frame, const RidgeLook& look) {
+std::vector<Ridge> make_ridges(const StyleContext& ctx, const std::vector<StrataRow>& rows,
+                               const std::vector<ByteProfile>& profiles, const RidgeFrame& frame,
+                               const RidgeLook& look) {
     const Palette& palette = ctx.palette;
     std::vector<Ridge> ridges;
     ridges.reserve(rows.size());
@@ -37,14 +36,14 @@ std::vector<Ridge> make_ridges(const render::Canvas& canvas, const StyleContext&
         std::vector<render::Point> line;
         line.reserve(RIDGE_POINTS);
         ridge_polyline(profiles[i], row.y, frame, line);
-        ridges.push_back(make_ridge(std::move(line), row.y, look, canvas, fill, line_rgb));
+        ridges.push_back(make_ridge(std::move(line), row.y, look, fill, line_rgb));
     }
     return ridges;
 }
 
 }  // namespace
 
-void paint_strata_in_bands(render::Canvas& canvas, const StyleContext& ctx, std::int64_t band_rows) {
+void paint_strata(render::Canvas& canvas, const StyleContext& ctx, render::Replay replay) {
     const analysis::Genome& genome = ctx.genome;
     const Palette& palette = ctx.palette;
     const ContentRect& rect = ctx.rect;
@@ -68,31 +67,26 @@ void paint_strata_in_bands(render::Canvas& canvas, const StyleContext& ctx, std:
         std::clamp(0.11 * step, 0.0009, 0.0024),
     };
 
-    BandPainter painter(canvas, band_rows);
+    render::DrawList list(canvas, replay);
     const std::uint64_t marked = highlighted_row(genome, rows);
-    paint_strata_disc(canvas, palette, place_strata_disc(rect, genome.size_scale, rows[marked].y, step),
-                      painter);
+    paint_strata_disc(list, palette, place_strata_disc(rect, genome.size_scale, rows[marked].y, step));
+    list.draw();
     ctx.progress(0.2f);
 
     // Back to front, each ridge hiding what lies behind it. The cancel flag
     // and the progress are taken before every 16th row, and the rows between
-    // two such points are drawn band by band on the pool.
-    const std::vector<Ridge> ridges = make_ridges(canvas, ctx, rows, profiles, frame, look);
+    // two such points are painted together.
+    const std::vector<Ridge> ridges = make_ridges(ctx, rows, profiles, frame, look);
     constexpr std::uint64_t GROUP = 16;
     for (std::uint64_t first = 0; first < ridges.size(); first += GROUP) {
         if (ctx.cancelled()) return;
         ctx.progress(0.2f + 0.7f * static_cast<float>(first) / static_cast<float>(row_count));
         const std::uint64_t end = std::min<std::uint64_t>(first + GROUP, ridges.size());
-        painter.for_each_band([&](render::RowBand band, BandScratch& scratch) {
-            for (std::uint64_t i = first; i < end; ++i) paint_ridge_band(canvas, scratch, band, ridges[i], look);
-        });
+        for (std::uint64_t i = first; i < end; ++i) paint_ridge(list, ridges[i], look);
+        list.draw();
     }
 
     paint_strata_labels(canvas, ctx, rows, step);
 }
 
-void paint_strata(render::Canvas& canvas, const StyleContext& ctx) {
-    paint_strata_in_bands(canvas, ctx, STRATA_BAND_ROWS);
-}
-
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

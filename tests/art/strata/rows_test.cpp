@@ -2,13 +2,13 @@
 
 #include <numeric>
 
-#include "art/strata_rows.h"
+#include "art/strata/rows.h"
 #include "strata_fixture.h"
 
-namespace quorbel::art {
+namespace quorbel::art::strata {
 namespace {
 
-using testing::strata_genome;
+using test::strata_genome;
 
 std::vector<analysis::Region> regions_of(const std::vector<std::uint64_t>& sizes) {
     std::vector<analysis::Region> regions;
@@ -127,4 +127,4 @@ TEST(StrataRows, WithoutEntryTheMostRandomRowWinsAndTiesKeepTheUpper) {
 }
 
 }  // namespace
-}  // namespace quorbel::art
+}  // namespace quorbel::art::strata

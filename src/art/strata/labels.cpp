@@ -12,8 +12,7 @@
 namespace quorbel::art::strata {
 
 std::string strata_label_name(std::string_view name) {
-    const std::u32string chars = decode_code_points(name);
-    return encode_utf8(std::u32string_view(chars).substr(0, 18));
+    return first_characters(name, 18);
 }
 
 std::string strata_label_offset(std::uint64_t offset) { return fmt::format("{:#010x}", offset); }

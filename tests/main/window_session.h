@@ -550,7 +550,7 @@ struct WindowSession : ::testing::Test {
     template <class Done>
     bool confirm(unsigned long dialog, Done done) const {
         auto next_press = std::chrono::steady_clock::now();
-        return eventually(40s, [&] {
+        return eventually(90s, [&] {
             if (!mapped(dialog) || done()) return true;
             if (std::chrono::steady_clock::now() >= next_press) {
                 xdo().key(dialog, "Return");

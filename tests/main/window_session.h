@@ -550,14 +550,17 @@ struct WindowSession : ::testing::Test {
     template <class Done>
     bool confirm(unsigned long dialog, Done done) const {
         auto next_press = std::chrono::steady_clock::now();
-        return eventually(90s, [&] {
-            if (!mapped(dialog) || done()) return true;
-            if (std::chrono::steady_clock::now() >= next_press) {
-                xdo().key(dialog, "Return");
-                next_press = std::chrono::steady_clock::now() + 1s;
-            }
-            return false;
-        });
+        if (eventually(90s, [&] {
+                if (!mapped(dialog) || done()) return true;
+                if (std::chrono::steady_clock::now() >= next_press) {
+                    xdo().key(dialog, "Return");
+                    next_press = std::chrono::steady_clock::now() + 1s;
+                }
+                return false;
+            }))
+            return true;
+        if (const std::optional<Screen> screen = display.screenshot()) keep(*screen, "failed-" + std::to_string(++kept_failures));
+        return false;
     }
     bool confirm(unsigned long dialog) const {
         return confirm(dialog, [] { return false; });
@@ -574,9 +577,7 @@ struct WindowSession : ::testing::Test {
         }
         ASSERT_TRUE(xdo().key(dialog->id, "ctrl+a"));
         ASSERT_TRUE(xdo().type(dialog->id, path));
-        if (confirm(dialog->id)) return;
-        if (const std::optional<Screen> screen = display.screenshot()) keep(*screen, "failed-" + std::to_string(++kept_failures));
-        FAIL() << "the dialog \"" << title << "\" did not take the path";
+        ASSERT_TRUE(confirm(dialog->id)) << "the dialog \"" << title << "\" did not take the path";
     }
 };
 

@@ -77,12 +77,11 @@ struct PanelsWindow : WindowSession {
         return png;
     }
 
-    std::pair<int, int> copy_preview() {
+    // Scrolls to "Copy preview" and clicks it.
+    void copy_preview() {
         const std::optional<std::pair<int, int>> button = scroll_to_export_button();
-        EXPECT_TRUE(button) << "no enabled export button; " << program_stderr();
-        if (!button) return {};
+        ASSERT_TRUE(button) << "no enabled export button; " << program_stderr();
         EXPECT_TRUE(click_copy_preview(*button));
-        return *button;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,15 @@ public:
         ImGuiID id = w->ID;
         for (const std::string& label : labels) id = ImHashStr(label.c_str(), 0, id);
         return id;
+    }
+
+    // Whether the last frame drew anything in colour inside the window
+    // whose name starts with prefix.
+    static bool drew_colour(std::string_view prefix, ImU32 colour) {
+        const ImGuiWindow* w = window(prefix);
+        if (w == nullptr) return false;
+        const ImVector<ImDrawVert>& vertices = w->DrawList->VtxBuffer;
+        return std::any_of(vertices.begin(), vertices.end(), [&](const ImDrawVert& v) { return v.col == colour; });
     }
 
     // Queues the widget's activation; it is pressed in the next frame.

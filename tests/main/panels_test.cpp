@@ -166,6 +166,23 @@ TEST_F(PanelsFixture, ARepaintStartsOnlyAfterTheDebounce) {
     EXPECT_TRUE(frames_until([&] { return !app.painting; }));
 }
 
+TEST_F(PanelsFixture, TheBadgeShowsFromAChangeUntilItsRepaintHasArrived) {
+    // The badge's capsule is the only fill of the card colour in the
+    // preview view.
+    const auto badge = [] { return HeadlessUi::drew_colour("central", Theme::card); };
+    open_and_show();
+    EXPECT_FALSE(badge());
+    painter->hold();
+    click({"style", "Strata"});
+    EXPECT_TRUE(badge()) << "waiting out the debounce";
+    ASSERT_TRUE(frames_until([&] { return app.painting.has_value(); }));
+    EXPECT_TRUE(badge()) << "painting";
+    painter->release();
+    ASSERT_TRUE(frames_until([&] { return !app.painting && !app.dirty; }));
+    frame();
+    EXPECT_FALSE(badge());
+}
+
 TEST_F(PanelsFixture, ASettingsChangeWithoutAGenomeDoesNotKeepFramesComing) {
     click({"style", "Mosaic"});
     EXPECT_TRUE(app.dirty);

@@ -35,10 +35,15 @@ std::unexpected<std::string> cancellation() { return std::unexpected(std::string
 // The digest is the one stage whose work cannot be split, so it runs on a
 // thread of its own beside the stages that follow it; only its result is
 // waited for, before the genome is composed. Progress and every other stage
-// stay on the calling thread, in their order.
+// stay on the calling thread, in their order. A small input is hashed
+// sooner than a thread starts, so it is hashed in place.
 class BackgroundDigest {
 public:
     explicit BackgroundDigest(std::span<const std::uint8_t> bytes) {
+        if (bytes.size() < THREAD_MIN_BYTES) {
+            digest_ = sha256_digest(bytes);
+            return;
+        }
         try {
             thread_ = std::jthread([this, bytes] { digest_ = sha256_digest(bytes); });
         } catch (const std::system_error&) {
@@ -56,6 +61,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t THREAD_MIN_BYTES = 256 * 1024;
+
     Sha256Digest digest_{};
     std::jthread thread_;
 };

@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The pool's threads would share the fuzzer's coverage counters and spend
     // the run contending for them; the bits do not depend on the thread count.
     static const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
-    static constexpr std::string_view names[] = {"", "tool.exe", "lib.dll", "app.jar", "Grüße.msi", "run.py", "lib.a", "x.bin"};
+    static constexpr std::string_view names[] = {"",          "tool.exe", "lib.dll", "app.jar",
+                                                 "Grüße.msi", "run.py",   "lib.a",   "x.bin"};
     if (size == 0) return 0;
     // The trailer, read as zeros where the input is shorter.
     const auto at = [&](std::size_t back) -> std::uint8_t { return back <= size ? data[size - back] : 0; };

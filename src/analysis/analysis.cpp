@@ -34,12 +34,18 @@ std::unexpected<std::string> cancellation() { return std::unexpected(std::string
 // The digest is the one stage whose work cannot be split, so it runs on a
 // thread of its own beside the stages that follow it; only its result is
 // waited for, before the genome is composed. Progress and every other stage
-// stay on the calling thread, in their order. A cancelled analysis leaves
-// early and joins the thread on its way out, so the digest tests the flag
-// too: otherwise the bytes would stay mapped until the last piece is hashed.
+// stay on the calling thread, in their order. A small input is hashed
+// sooner than a thread starts, so it is hashed in place. A cancelled analysis
+// leaves early and joins the thread on its way out, so the digest tests the
+// flag too: otherwise the bytes would stay mapped until the last piece is
+// hashed.
 class BackgroundDigest {
 public:
     BackgroundDigest(std::span<const std::uint8_t> bytes, CancelFlag cancel) {
+        if (bytes.size() < THREAD_MIN_BYTES) {
+            digest_ = sha256_digest(bytes, cancel);
+            return;
+        }
         try {
             thread_ = std::jthread([this, bytes, cancel] { digest_ = sha256_digest(bytes, cancel); });
         } catch (const std::system_error&) {
@@ -58,6 +64,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t THREAD_MIN_BYTES = 256 * 1024;
+
     std::optional<Sha256Digest> digest_;
     std::jthread thread_;
 };

@@ -1,5 +1,6 @@
 #include "analysis/analysis_regions.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
@@ -32,8 +33,13 @@ std::vector<Region> measure_tidied_regions(std::span<const RegionSpan> spans, By
                                                      static_cast<std::size_t>(std::min(PIECE, inside.size() - at)))});
     }
     std::vector<ByteHistogram> piece_counts(pieces.size());
-    tbb::parallel_for(std::size_t{0}, pieces.size(),
-                      [&](std::size_t k) { piece_counts[k] = count_bytes(pieces[k].bytes); });
+    const double mean_piece =
+        pieces.empty() ? 0.0 : static_cast<double>(bytes.size()) / static_cast<double>(pieces.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces.size(), task_grain(mean_piece)),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t k = r.begin(); k != r.end(); ++k)
+                              piece_counts[k] = count_bytes(pieces[k].bytes);
+                      });
 
     // Counts add up exactly, so the order of the pieces cannot show.
     std::vector<ByteHistogram> counts(spans.size(), ByteHistogram{});

@@ -19,15 +19,23 @@ constexpr double LN_2 = 0.69314718055994529;
 
 using Counts = std::array<std::uint64_t, 256>;
 
+// Spans up to this many bytes are counted one byte at a time.
+constexpr std::size_t SHORT_SPAN = 1024;
+
 // Adds the byte counts of bytes to out. Eight interleaved u32 tables keep
 // repeated values from serialising on one counter, and 16 bytes of one value
 // (zero fill is common) are counted in one step; blocks of at most 1 GiB keep
-// every table far from overflowing.
+// every table far from overflowing. A short span is counted straight into
+// out: clearing and summing the tables would cost more than its bytes.
 void add_byte_counts(Bytes bytes, Counts& out) {
     constexpr std::size_t BLOCK = std::size_t{1} << 30;
     constexpr std::uint64_t SPREAD = 0x0101010101010101ULL;
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
+    if (left <= SHORT_SPAN) {
+        for (std::size_t i = 0; i < left; ++i) ++out[p[i]];
+        return;
+    }
     while (left > 0) {
         const std::size_t len = std::min(left, BLOCK);
         std::uint32_t t[8][256] = {};
@@ -80,6 +88,11 @@ std::pair<std::uint64_t, std::uint64_t> nominal_bounds(std::uint64_t i, double w
 
 }  // namespace
 
+std::size_t task_grain(double item_bytes) {
+    if (!(item_bytes < TASK_BYTES)) return 1;
+    return static_cast<std::size_t>(std::ceil(TASK_BYTES / std::max(item_bytes, 1.0)));
+}
+
 AngleTable build_angle_table() {
     AngleTable table{};
     for (std::size_t k = 0; k < 256; ++k) {
@@ -126,7 +139,9 @@ WindowProfile profile_windows(Bytes bytes) {
     profile.window_size = static_cast<double>(length) / static_cast<double>(n);
     profile.windows.resize(static_cast<std::size_t>(n));
     const AngleTable angles = build_angle_table();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, profile.windows.size()),
+    // Windows shorter than 256 bytes are widened to 256.
+    const std::size_t grain = task_grain(std::max(profile.window_size, 256.0));
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, profile.windows.size(), grain),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t i = r.begin(); i != r.end(); ++i)
                               profile.windows[i] = measure_window(i, bytes, profile.window_size, angles);
@@ -176,10 +191,17 @@ WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size,
 std::vector<ChunkHistogram> count_chunk_histograms(Bytes bytes, double width) {
     const std::uint64_t length = bytes.size();
     std::vector<ChunkHistogram> chunks(static_cast<std::size_t>(std::min(length, MAX_CHUNKS)));
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size(), 1),
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size(), task_grain(width)),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t k = r.begin(); k != r.end(); ++k) {
                               const auto [start, end] = nominal_bounds(k, width, length);
+                              // Most chunks of a small input hold a few bytes: count them
+                              // in place, far below any overflow.
+                              if (end - start <= SHORT_SPAN) {
+                                  for (std::uint64_t i = start; i < end; ++i)
+                                      ++chunks[k][bytes[static_cast<std::size_t>(i)]];
+                                  continue;
+                              }
                               Counts c{};
                               add_byte_counts(bytes.subspan(static_cast<std::size_t>(start),
                                                             static_cast<std::size_t>(end - start)),

@@ -19,6 +19,13 @@ namespace quorbel::analysis {
 constexpr std::uint64_t MAX_WINDOWS = 16384;
 constexpr std::uint64_t MAX_CHUNKS = 1024;
 
+// The bytes one pool task covers at least: waking the pool's threads costs
+// more than measuring fewer, so a small input stays on the calling thread.
+constexpr double TASK_BYTES = 64 * 1024;
+
+// Items per pool task when each item covers item_bytes of the input.
+std::size_t task_grain(double item_bytes);
+
 // Unit vector of each byte value at angle 2*pi*b/256, shared by all window tasks.
 struct Angle {
     double cos;

@@ -85,6 +85,28 @@ bool sampled(std::uint64_t h, std::uint64_t most) {
     return z <= most;
 }
 
+// The hash of the window at i + 1 from that of the window at i.
+std::uint64_t roll(std::uint64_t h, const std::uint8_t* b, std::uint64_t i) {
+    return std::rotl(h, 1) ^ LEAVING_HASH[b[i]] ^ BYTE_HASH[b[i + WINDOW]];
+}
+
+// The windows first..last with at least seven distinct bytes when every
+// window is sampled: the count of each byte value rolls with the window, one
+// byte in and one out, where testing each window afresh would read 32.
+void sample_every_window(const std::uint8_t* b, std::uint64_t first, std::uint64_t last, std::vector<Sample>& out) {
+    std::array<std::uint8_t, 256> count{};
+    int distinct = 0;
+    for (std::uint64_t k = 0; k < WINDOW; ++k) distinct += count[b[first + k]]++ == 0;
+    std::uint64_t h = window_hash(b + first);
+    for (std::uint64_t i = first;; ++i) {
+        if (distinct >= 7) out.push_back({static_cast<std::uint32_t>(i), h});
+        if (i + 1 == last) break;
+        distinct -= --count[b[i]] == 0;
+        distinct += count[b[i + WINDOW]]++ == 0;
+        h = roll(h, b, i);
+    }
+}
+
 std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, std::uint64_t end, int shift) {
     const std::uint64_t most = shift == 0 ? UINT64_MAX : (std::uint64_t{1} << (64 - shift)) - 1;
     const std::size_t pieces = static_cast<std::size_t>((end - begin + ROLL_PIECE - 1) / ROLL_PIECE);
@@ -94,11 +116,15 @@ std::vector<Sample> sample_windows(const std::uint8_t* b, std::uint64_t begin, s
             const std::uint64_t first = begin + k * ROLL_PIECE;
             const std::uint64_t last = std::min(end, first + ROLL_PIECE);
             std::vector<Sample>& out = found[k];
+            if (shift == 0) {
+                sample_every_window(b, first, last, out);
+                continue;
+            }
             std::uint64_t h = window_hash(b + first);
             for (std::uint64_t i = first;; ++i) {
                 if (sampled(h, most) && has_seven_distinct(b + i)) out.push_back({static_cast<std::uint32_t>(i), h});
                 if (i + 1 == last) break;
-                h = std::rotl(h, 1) ^ LEAVING_HASH[b[i]] ^ BYTE_HASH[b[i + WINDOW]];
+                h = roll(h, b, i);
             }
         }
     });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -145,9 +146,43 @@ std::optional<ScoreCounts> count_ascii_letters_and_spaces(std::string_view text)
     return c;
 }
 
-// Scores one candidate into slots, which hold the table's slots from first_slot on.
-void score_into(std::span<StringCandidate> slots, std::size_t first_slot, std::uint64_t length,
-                std::uint64_t offset, std::string_view text) {
+// Every slot of a whole table, held in place.
+struct TableSlots {
+    StringTable& table;
+
+    StringCandidate* find(std::size_t slot) { return &table[slot]; }
+    StringCandidate& take(std::size_t slot) { return table[slot]; }
+};
+
+// The slots of one pass over a piece that took a candidate, in slot order. A
+// pass meets its runs in offset order, so a run's slot is the last one held
+// or a later one: a small input pays for the few slots it fills, not for all
+// 480.
+class PassSlots {
+public:
+    StringCandidate* find(std::size_t slot) {
+        return !held_.empty() && held_.back().slot == slot ? &held_.back().candidate : nullptr;
+    }
+
+    StringCandidate& take(std::size_t slot) {
+        if (StringCandidate* held = find(slot)) return *held;
+        held_.push_back({slot, {}});
+        return held_.back().candidate;
+    }
+
+    struct Held {
+        std::size_t slot;
+        StringCandidate candidate;
+    };
+    std::vector<Held>& held() { return held_; }
+
+private:
+    std::vector<Held> held_;
+};
+
+// Scores one candidate into its slot of slots.
+template <typename Slots>
+void score_into(Slots& slots, std::uint64_t length, std::uint64_t offset, std::string_view text) {
     std::uint64_t chars = text.size();
     std::optional<TextCounts> full;
     ScoreCounts quick;
@@ -163,16 +198,17 @@ void score_into(std::span<StringCandidate> slots, std::size_t first_slot, std::u
     if (ratio < 0.65) return;
     const double score = (1.0 + 0.15 * static_cast<double>(std::min<std::uint64_t>(quick.spaces, 6))) *
                          ((static_cast<double>(std::min<std::uint64_t>(chars, 56)) * ratio) * ratio);
-    StringCandidate& slot = slots[slot_of(offset, length) - first_slot];
+    const std::size_t at = slot_of(offset, length);
     // A candidate that cannot take the slot is discarded whatever the remaining
     // tests say, so the cheap comparison goes first.
-    if (slot.text && !(score > slot.score)) return;
+    if (const StringCandidate* held = slots.find(at); held && held->text && !(score > held->score)) return;
     if (!full) full = count_text(text);
     const TextCounts& t = *full;
     if (t.lower < 3 && (t.spaces == 0 || t.upper < 4)) return;
     if (has_machine_code_pattern(text)) return;
     if (0.18 * static_cast<double>(std::max<std::uint64_t>(t.letters, 1)) > static_cast<double>(t.vowels)) return;
     if (distinct_count(t) < 5) return;
+    StringCandidate& slot = slots.take(at);
     slot.score = score;
     slot.offset = offset;
     slot.text.emplace(text);
@@ -227,14 +263,11 @@ void for_each_bit(std::uint64_t bits, std::uint64_t base, F&& f) {
 // a run worth judging starts where six printable bytes (or six UTF-16
 // characters) follow a byte that does not continue it, so runs that began in
 // the piece before are never seen, and runs that go on past end are read on.
-// Each pass fills its own copy of the piece's slots; merge_into then combines
-// them as a scan of all ASCII runs, then of both UTF-16 alignments, would.
+// Each pass fills its own slots; merged then combines them as a scan of all
+// ASCII runs, then of both UTF-16 alignments, would.
 class PieceScan {
 public:
-    PieceScan(Bytes bytes, std::uint64_t begin, std::uint64_t end, std::size_t first_slot, std::size_t slots)
-        : bytes_(bytes), begin_(begin), end_(end), first_slot_(first_slot) {
-        for (auto& t : tables_) t.resize(slots);
-    }
+    PieceScan(Bytes bytes, std::uint64_t begin, std::uint64_t end) : bytes_(bytes), begin_(begin), end_(end) {}
 
     std::uint64_t run() {
         const std::uint8_t* b = bytes_.data();
@@ -275,14 +308,23 @@ public:
         return count_;
     }
 
-    void merge_into(StringTable& table) {
-        for (std::size_t s = 0; s < tables_[0].size(); ++s) {
-            StringCandidate best = std::move(tables_[0][s]);
-            for (std::size_t t = 1; t < 3; ++t) {
-                StringCandidate& c = tables_[t][s];
-                if (c.text && (!best.text || c.score > best.score)) best = std::move(c);
+    // The candidate of every filled slot, in slot order: the ASCII one, unless
+    // a UTF-16 one scores higher.
+    std::vector<StringCandidate> merged() {
+        std::vector<StringCandidate> out;
+        std::size_t next[3] = {};
+        for (;;) {
+            std::size_t slot = STRING_SLOTS;
+            for (std::size_t t = 0; t < 3; ++t)
+                if (next[t] < tables_[t].held().size()) slot = std::min(slot, tables_[t].held()[next[t]].slot);
+            if (slot == STRING_SLOTS) return out;
+            StringCandidate* best = nullptr;
+            for (std::size_t t = 0; t < 3; ++t) {
+                if (next[t] == tables_[t].held().size() || tables_[t].held()[next[t]].slot != slot) continue;
+                StringCandidate& c = tables_[t].held()[next[t]++].candidate;
+                if (!best || c.score > best->score) best = &c;
             }
-            table[first_slot_ + s] = std::move(best);
+            out.push_back(std::move(*best));
         }
     }
 
@@ -297,9 +339,9 @@ private:
         return m.printable & ((m.zero >> 1) | (zero_after << 63));
     }
 
-    void judge(std::uint64_t offset, std::uint64_t chars, std::string_view text, std::vector<StringCandidate>& table) {
+    void judge(std::uint64_t offset, std::uint64_t chars, std::string_view text, PassSlots& table) {
         ++count_;  // the masks only report runs of six or more
-        if (chars >= LISTED_RUN) score_into(table, first_slot_, bytes_.size(), offset, text);
+        if (chars >= LISTED_RUN) score_into(table, bytes_.size(), offset, text);
     }
 
     // Only the first 200 characters of a run are ever read: the count and the
@@ -316,7 +358,7 @@ private:
               tables_[0]);
     }
 
-    void utf16_run(std::uint64_t start, std::vector<StringCandidate>& table) {
+    void utf16_run(std::uint64_t start, PassSlots& table) {
         char text[CANDIDATE_CHARS];
         std::size_t kept = 0;
         for (std::uint64_t p = start; kept < CANDIDATE_CHARS && is_char16(p); p += 2)
@@ -327,8 +369,7 @@ private:
     Bytes bytes_;
     std::uint64_t begin_;
     std::uint64_t end_;
-    std::size_t first_slot_;
-    std::vector<StringCandidate> tables_[3];
+    PassSlots tables_[3];
     std::uint64_t count_ = 0;
 };
 
@@ -336,7 +377,8 @@ private:
 
 void score_string_candidate(std::uint64_t length, std::uint64_t offset, std::string_view text,
                             StringTable& table) {
-    score_into(table, 0, length, offset, text);
+    TableSlots slots{table};
+    score_into(slots, length, offset, text);
 }
 
 std::optional<FoundString> next_clean_string(std::span<StringCandidate>& remaining) {
@@ -381,23 +423,25 @@ StringScan extract_strings(Bytes bytes, std::uint64_t min_piece) {
     // a single scan would, and no slot is shared between tasks.
     const std::uint64_t pieces =
         std::clamp<std::uint64_t>(length / std::max<std::uint64_t>(min_piece, 1), 1, STRING_SLOTS);
-    StringTable table;
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(pieces), 0);
+    std::vector<std::vector<StringCandidate>> found(static_cast<std::size_t>(pieces));
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, counts.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t k = r.begin(); k != r.end(); ++k) {
                               const std::size_t first = static_cast<std::size_t>(k * STRING_SLOTS / pieces);
                               const std::size_t last = static_cast<std::size_t>((k + 1) * STRING_SLOTS / pieces);
-                              PieceScan piece(bytes, slot_start(first, length), slot_start(last, length), first,
-                                              last - first);
+                              PieceScan piece(bytes, slot_start(first, length), slot_start(last, length));
                               counts[k] = piece.run();
-                              piece.merge_into(table);
+                              found[k] = piece.merged();
                           }
                       });
     for (std::uint64_t c : counts) scan.string_count += c;
-    // Each slot holds offsets of its own 480th of the input, so slot order is
-    // already offset order.
-    std::span<StringCandidate> remaining(table);
+    // Each slot holds offsets of its own 480th of the input and the pieces
+    // hold whole groups of slots in order, so slot order is already offset
+    // order.
+    std::vector<StringCandidate> filled;
+    for (std::vector<StringCandidate>& f : found) std::move(f.begin(), f.end(), std::back_inserter(filled));
+    std::span<StringCandidate> remaining(filled);
     while (std::optional<FoundString> s = next_clean_string(remaining)) scan.strings.push_back(std::move(*s));
     return scan;
 }

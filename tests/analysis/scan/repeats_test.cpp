@@ -222,6 +222,20 @@ TEST(RecurringSequences, PiecewiseHashingEqualsOnePass) {
 
     const std::vector<std::uint8_t> small_input = concat({block, block});  // every window sampled
     EXPECT_EQ(find_recurring_sequences(small_input).runs, reference_scan(small_input).runs);
+
+    // Blocks over alphabets of 5 to 9 values, each written twice: their
+    // windows fall on both sides of seven distinct bytes.
+    std::vector<std::uint8_t> few;
+    for (std::uint64_t k = 0; k < 200; ++k) {
+        std::vector<std::uint8_t> b = random_bytes(150, 5000 + k);
+        for (std::uint8_t& v : b) v = static_cast<std::uint8_t>('a' + v % (5 + k % 5));
+        few.insert(few.end(), b.begin(), b.end());
+        few.insert(few.end(), b.begin(), b.end());
+    }
+    const RecurringSequences few_expected = reference_scan(few);
+    EXPECT_GT(few_expected.runs.size(), 50u);
+    EXPECT_EQ(find_recurring_sequences(few).runs, few_expected.runs);
+    EXPECT_EQ(find_recurring_sequences(few).repeat_share, few_expected.repeat_share);
 }
 
 // The windows are hashed in batches of 64 Mi windows while the previous batch

@@ -179,7 +179,7 @@ void remove_temporary_files_on_signals() {
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction action {};
     action.sa_handler = end_by_signal;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     for (const int signal : signals) sigaddset(&action.sa_mask, signal);
     for (const int signal : signals) {

@@ -375,10 +375,14 @@ struct WindowSession : ::testing::Test {
     // The desktop's settings live in memory and no accessibility bus is
     // sought, so the toolkit has no reason of its own to print; in the
     // sanitizer build the toolkit's and the GL driver's allocations at exit
-    // are not ours to report.
+    // are not ours to report. The program runs in a UTF-8 locale, as a
+    // desktop session gives it, whatever locale the test runner has: in the
+    // C locale the toolkit's file chooser under this virtual display now and
+    // then maps its window without ever painting it, so a dialog would wait
+    // for keys it never takes.
     std::vector<std::string> program_env() const {
         return {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
-                "ASAN_OPTIONS=detect_leaks=0"};
+                "ASAN_OPTIONS=detect_leaks=0", "LC_ALL=C.UTF-8"};
     }
 
     // Starts the program and waits for its window.
@@ -413,8 +417,12 @@ struct WindowSession : ::testing::Test {
     template <class Test>
     std::optional<Screen> screen_until(std::chrono::milliseconds limit, Test test) const {
         std::optional<Screen> screen;
-        if (eventually(limit, [&] { return (screen = display.screenshot()) && test(*screen); })) return screen;
-        if (screen) keep(*screen, "failed-" + std::to_string(++kept_failures));
+        const bool held = eventually(limit, [&] {
+            screen = display.screenshot();
+            return screen.has_value() && test(*screen);
+        });
+        if (held) return screen;
+        if (screen.has_value()) keep(*screen, "failed-" + std::to_string(++kept_failures));
         return std::nullopt;
     }
 

@@ -36,12 +36,11 @@ constexpr double ANON_LIMIT_MIB = 64;
 // UTF-16 strings, compressed (random) stretches and copies of earlier blocks,
 // mixed in runs of 4 to 64 KiB; every 64 MiB stretch favours one of them, so
 // the file also has large-scale structure to segment.
-void fill_piece(std::vector<std::uint8_t>& piece, std::uint64_t index,
-                const std::vector<std::uint8_t>& previous) {
+void fill_piece(std::vector<std::uint8_t>& piece, std::uint64_t index, const std::vector<std::uint8_t>& previous) {
     std::uint64_t state = quorbel::splitmix64(index * 0x9E37u + 1);
     const auto next = [&] { return state = quorbel::splitmix64(state); };
-    static constexpr const char* WORDS[] = {"window ", "render ", "the ", "file ", "error: ", "open ",
-                                            "settings ", "value ", "%s failed ", "module ", "\n"};
+    static constexpr const char* WORDS[] = {"window ",   "render ", "the ",       "file ",   "error: ", "open ",
+                                            "settings ", "value ",  "%s failed ", "module ", "\n"};
     std::size_t at = 0;
     while (at < piece.size()) {
         const std::size_t run = std::min<std::size_t>(piece.size() - at, 4096 + next() % 60000);
@@ -51,12 +50,11 @@ void fill_piece(std::vector<std::uint8_t>& piece, std::uint64_t index,
             case 0:  // code-like: a small alphabet of opcodes and operands
                 for (std::size_t i = 0; i < run; ++i) {
                     const std::uint64_t r = next();
-                    out[i] = (r & 3) ? static_cast<std::uint8_t>(0x40 + (r >> 8) % 64) : static_cast<std::uint8_t>(r >> 16);
+                    out[i] =
+                        (r & 3) ? static_cast<std::uint8_t>(0x40 + (r >> 8) % 64) : static_cast<std::uint8_t>(r >> 16);
                 }
                 break;
-            case 1:
-                std::memset(out, 0, run);
-                break;
+            case 1: std::memset(out, 0, run); break;
             case 2:
                 for (std::size_t i = 0; i < run;) {
                     const char* word = WORDS[next() % std::size(WORDS)];
@@ -103,9 +101,7 @@ long rss_anon_kib() {
     return -1;
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // OpenSSL SHA-256 of the mapped file in 1 MiB pieces, as the analysis feeds it.
 double time_sha256(const std::filesystem::path& path, std::uint8_t* digest) {
@@ -126,8 +122,8 @@ double time_sha256(const std::filesystem::path& path, std::uint8_t* digest) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path path =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "quorbel-analysis-bench.bin";
+    const std::filesystem::path path = argc > 1 ? std::filesystem::path(argv[1])
+                                                : std::filesystem::temp_directory_path() / "quorbel-analysis-bench.bin";
     const bool generated = argc <= 1;
     if (generated && !write_test_file(path)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -164,12 +160,11 @@ int main(int argc, char** argv) {
         });
         const Clock::time_point start = Clock::now();
         stages.clear();
-        const auto genome = quorbel::analysis::analyze_path(
-            path, [&](float, std::string_view stage) {
-                const long now = rss_anon_kib();
-                if (!stages.empty()) stages.back().peak_kib = std::max(stage_peak.exchange(now), now);
-                stages.push_back(Stage{std::string(stage), seconds_since(start), now});
-            });
+        const auto genome = quorbel::analysis::analyze_path(path, [&](float, std::string_view stage) {
+            const long now = rss_anon_kib();
+            if (!stages.empty()) stages.back().peak_kib = std::max(stage_peak.exchange(now), now);
+            stages.push_back(Stage{std::string(stage), seconds_since(start), now});
+        });
         const double elapsed = seconds_since(start);
         running = false;
         sampler.join();

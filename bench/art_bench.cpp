@@ -111,8 +111,8 @@ fs::path build_zip() {
     put_u32(zip, directory_at);
     put_u16(zip, 0);
     const fs::path path = fs::temp_directory_path() / "quorbel-art-bench.zip";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(zip.data()),
-                                                static_cast<std::streamsize>(zip.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
     return path;
 }
 
@@ -136,8 +136,7 @@ struct Stages {
 };
 
 // One render at `long_side`; the PNG is encoded only when `encode` is set.
-Stages time_render(const analysis::Genome& genome, art::RenderSettings settings, std::uint64_t long_side,
-                   bool encode) {
+Stages time_render(const analysis::Genome& genome, art::RenderSettings settings, std::uint64_t long_side, bool encode) {
     const std::atomic<bool> cancel{false};
     const Clock::time_point start = Clock::now();
     Clock::time_point painted = start;

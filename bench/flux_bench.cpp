@@ -78,12 +78,12 @@ int main(int argc, char** argv) {
             start = Clock::now();
             art::flux::draw_flux_strands(one.canvas, one.context(*genome, fonts), *strands, render::Replay::Sequential);
             const double one_ms = ms_since(start);
-            std::printf("  %4llu px: traced %6llu kept %5zu (%zu wide, %zu thin)  trace %6.1f ms  draw %7.1f ms "
-                        "on the pool, %7.1f ms on one thread (%.1fx)%s\n",
-                        static_cast<unsigned long long>(side), static_cast<unsigned long long>(strands->traced),
-                        strands->strokes.size(), strands->pass1_count, strands->strokes.size() - strands->pass1_count,
-                        trace_ms, pool_ms, one_ms, one_ms / pool_ms,
-                        pool.canvas.pixels == one.canvas.pixels ? "" : "  BITS DIFFER");
+            std::printf(
+                "  %4llu px: traced %6llu kept %5zu (%zu wide, %zu thin)  trace %6.1f ms  draw %7.1f ms "
+                "on the pool, %7.1f ms on one thread (%.1fx)%s\n",
+                static_cast<unsigned long long>(side), static_cast<unsigned long long>(strands->traced),
+                strands->strokes.size(), strands->pass1_count, strands->strokes.size() - strands->pass1_count, trace_ms,
+                pool_ms, one_ms, one_ms / pool_ms, pool.canvas.pixels == one.canvas.pixels ? "" : "  BITS DIFFER");
         }
     }
     return 0;

@@ -91,8 +91,8 @@ std::size_t zlib_level1_size(const std::vector<std::uint8_t>& raw) {
 
 int main() {
     const std::vector<std::uint8_t> rgb = artwork_like_image();
-    const std::vector<quorbel::render::PngText> texts = {
-        {"Title", "bench — quorbel 1.0.2"}, {"Software", "quorbel 1.0.2"}};
+    const std::vector<quorbel::render::PngText> texts = {{"Title", "bench — quorbel 1.0.2"},
+                                                         {"Software", "quorbel 1.0.2"}};
 
     double best = 1e9;
     std::size_t png_size = 0;

@@ -68,8 +68,8 @@ Canvas painted_canvas() {
 
 void report_pass(const char* name, double t1, double tn, double copy_n) {
     const double mpix = static_cast<double>(WIDTH * HEIGHT) / 1e6;
-    std::printf("  %-14s 1 thread %8.1f ms %7.1f Mpix/s | all cores %7.1f ms %7.1f Mpix/s | %4.1fx copy time\n",
-                name, t1 * 1e3, mpix / t1, tn * 1e3, mpix / tn, tn / copy_n);
+    std::printf("  %-14s 1 thread %8.1f ms %7.1f Mpix/s | all cores %7.1f ms %7.1f Mpix/s | %4.1fx copy time\n", name,
+                t1 * 1e3, mpix / t1, tn * 1e3, mpix / tn, tn / copy_n);
 }
 
 void bench_post() {
@@ -181,8 +181,8 @@ std::uint64_t covered_by_strokes(const std::vector<Stroke>& strokes) {
 }
 
 void report_raster(const char* name, std::uint64_t covered, double seconds) {
-    std::printf("  %-30s %9.2f Mpix covered %8.1f ms %7.1f covered Mpix/s\n", name,
-                static_cast<double>(covered) / 1e6, seconds * 1e3, static_cast<double>(covered) / 1e6 / seconds);
+    std::printf("  %-30s %9.2f Mpix covered %8.1f ms %7.1f covered Mpix/s\n", name, static_cast<double>(covered) / 1e6,
+                seconds * 1e3, static_cast<double>(covered) / 1e6 / seconds);
 }
 
 void bench_raster() {

@@ -30,8 +30,8 @@ constexpr int ROUNDS = 3;
 // Blocks of zero fill, text, random bytes and copies of earlier blocks, in an
 // order and with sizes drawn from a fixed seed.
 std::vector<std::uint8_t> mixed_content() {
-    constexpr std::string_view WORDS[] = {"the ", "quick ", "brown ", "fox ", "jumps ", "over ", "lazy ",
-                                          "dog\n", "Setup ", "version ", "error: ", "file "};
+    constexpr std::string_view WORDS[] = {"the ",  "quick ", "brown ", "fox ",     "jumps ",  "over ",
+                                          "lazy ", "dog\n",  "Setup ", "version ", "error: ", "file "};
     std::vector<std::uint8_t> out(LENGTH);
     std::uint64_t s = 42;
     std::size_t at = 0;
@@ -94,7 +94,8 @@ void sha256(Bytes bytes, unsigned char* digest) {
 // Optional argument: the number of pool threads (default: the pool's own size).
 int main(int argc, char** argv) {
     const int threads = argc > 1 ? std::atoi(argv[1]) : tbb::info::default_concurrency();
-    tbb::global_control pool(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(std::max(threads, 1)));
+    tbb::global_control pool(tbb::global_control::max_allowed_parallelism,
+                             static_cast<std::size_t>(std::max(threads, 1)));
     const std::vector<std::uint8_t> buffer = mixed_content();
     const Bytes bytes(buffer);
     unsigned char digest[32];
@@ -111,9 +112,8 @@ int main(int argc, char** argv) {
     report("count_bytes", hist);
     const double windows = seconds([&] { sink = sink + profile_windows(bytes).windows.size(); });
     report("profile_windows", windows);
-    const double chunks = seconds([&] {
-        sink = sink + count_chunk_histograms(bytes, static_cast<double>(LENGTH) / 1024.0)[0][0];
-    });
+    const double chunks =
+        seconds([&] { sink = sink + count_chunk_histograms(bytes, static_cast<double>(LENGTH) / 1024.0)[0][0]; });
     report("count_chunk_histograms", chunks);
     report("  byte statistics together (<= 0.35)", hist + windows + chunks);
     report("extract_strings (<= 1.0)", seconds([&] { sink = sink + extract_strings(bytes).string_count; }));

@@ -59,9 +59,8 @@ int main(int argc, char** argv) {
         for (std::uint64_t side : {std::uint64_t{1500}, std::uint64_t{6144}}) {
             const double banded = paint_ms(*genome, palette, fonts, side, render::Replay::Bands);
             double single = 0;
-            tbb::task_arena(1).execute([&] {
-                single = paint_ms(*genome, palette, fonts, side, render::Replay::Sequential);
-            });
+            tbb::task_arena(1).execute(
+                [&] { single = paint_ms(*genome, palette, fonts, side, render::Replay::Sequential); });
             std::printf("  %-8s %5llu px  bands %8.1f ms  one thread %8.1f ms  speed-up %.2f\n",
                         std::string(palette.name).c_str(), static_cast<unsigned long long>(side), banded, single,
                         single / banded);

@@ -11,7 +11,8 @@
 #include "analysis/analysis.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr std::string_view names[] = {"", "tool.exe", "lib.dll", "app.jar", "setup.msi", "run.py", "lib.a", "x.bin"};
+    static constexpr std::string_view names[] = {"",          "tool.exe", "lib.dll", "app.jar",
+                                                 "setup.msi", "run.py",   "lib.a",   "x.bin"};
     const std::string_view name = size == 0 ? "" : names[data[size - 1] % std::size(names)];
     const auto genome = quorbel::analysis::analyze_bytes(name, {data, size}, std::nullopt, {});
     if (size == 0) {

@@ -10,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static constexpr std::string_view names[] = {
-        "",          "tool.exe",  "x.CPL",   "driver.sys", "ctl.ocx",   "lib.dll",
-        "app.jar",   "site.war",  "a.ear",   "Plugin.XPI", "ext.crx",   "setup.msi",
-        "fix.msp",   "run.py",    "notes.txt", "lib.a",    "pkg.zip",   "tool.ps1",
+        "",           "tool.exe", "x.CPL",     "driver.sys", "ctl.ocx", "lib.dll",   "app.jar", "site.war", "a.ear",
+        "Plugin.XPI", "ext.crx",  "setup.msi", "fix.msp",    "run.py",  "notes.txt", "lib.a",   "pkg.zip",  "tool.ps1",
     };
     const std::string_view name = size == 0 ? "" : names[data[size - 1] % std::size(names)];
     const quorbel::analysis::FormatInfo info = quorbel::analysis::describe_file({data, size}, name);

@@ -20,8 +20,7 @@ namespace {
 using namespace quorbel::analysis;
 
 void print_progress(float fraction, std::string_view stage) {
-    std::fprintf(stderr, "%.2f %.*s\n", static_cast<double>(fraction), static_cast<int>(stage.size()),
-                 stage.data());
+    std::fprintf(stderr, "%.2f %.*s\n", static_cast<double>(fraction), static_cast<int>(stage.size()), stage.data());
 }
 
 // Writes the JSON to standard output and closes it, so that a write the
@@ -62,9 +61,8 @@ int main(int argc, char** argv) {
         if (input->bytes().empty()) return print(error_json("the file is empty"), 1);
         // A file's readers say why they gave up; a folder lists its files.
         Refusals refusals;
-        const FormatInfo info = input->folder
-                                    ? describe_structure(input->bytes(), input->source_name, input->folder)
-                                    : describe_file(input->bytes(), input->source_name, &refusals);
+        const FormatInfo info = input->folder ? describe_structure(input->bytes(), input->source_name, input->folder)
+                                              : describe_file(input->bytes(), input->source_name, &refusals);
         if (input->changed()) return print(error_json("the file changed while it was read"), 1);
         return print(format_info_json(info, refusals), 0);
     }

@@ -77,8 +77,8 @@ std::optional<std::uint64_t> inside(std::optional<std::uint64_t> offset, std::ui
 
 }  // namespace
 
-std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,
-                                                  const ProgressFn& progress, CancelFlag cancel) {
+std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path, const ProgressFn& progress,
+                                                  CancelFlag cancel) {
     InputBytes input;
     input.source_name = path_name_text(path);
     if (platform::names_directory(path)) {
@@ -103,8 +103,8 @@ std::expected<InputBytes, std::string> read_input(const std::filesystem::path& p
     return input;
 }
 
-std::expected<Genome, std::string> analyze_path(const std::filesystem::path& path,
-                                                const ProgressFn& progress, CancelFlag cancel) {
+std::expected<Genome, std::string> analyze_path(const std::filesystem::path& path, const ProgressFn& progress,
+                                                CancelFlag cancel) {
     std::expected<InputBytes, std::string> input = read_input(path, progress, cancel);
     if (!input) return std::unexpected(input.error());
     std::expected<Genome, std::string> genome =
@@ -143,10 +143,9 @@ void assign_window_regions(Genome& genome) {
     }
 }
 
-std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
-                                                 std::span<const std::uint8_t> bytes,
-                                                 std::optional<FolderPart> folder,
-                                                 const ProgressFn& progress, CancelFlag cancel) {
+std::expected<Genome, std::string> analyze_bytes(std::string_view source_name, std::span<const std::uint8_t> bytes,
+                                                 std::optional<FolderPart> folder, const ProgressFn& progress,
+                                                 CancelFlag cancel) {
     if (bytes.empty()) return std::unexpected(std::string("the file is empty"));
     const std::uint64_t length = bytes.size();
     Genome g;
@@ -162,8 +161,7 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
     WindowProfile profile = profile_windows(bytes);
     g.windows = std::move(profile.windows);
     g.window_size = profile.window_size;
-    const double chunk_width =
-        static_cast<double>(length) / static_cast<double>(std::min<std::uint64_t>(length, 1024));
+    const double chunk_width = static_cast<double>(length) / static_cast<double>(std::min<std::uint64_t>(length, 1024));
     g.chunk_histograms = count_chunk_histograms(bytes, chunk_width);
 
     if (cancelled(cancel)) return cancellation();
@@ -191,16 +189,16 @@ std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
     if (!sha256 || cancelled(cancel)) return cancellation();
     g.sha256 = *sha256;
     report(progress, 0.95f, "composing genome");
-    g.head_bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), HEAD_BYTES)));
+    g.head_bytes.assign(bytes.begin(),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), HEAD_BYTES)));
     g.entry_offset = inside(info.entry_offset, length);
     g.import_table_offset = inside(info.import_table_offset, length);
     if (g.entry_offset) {
-        const Bytes entry = tail(bytes, *g.entry_offset).first(
-            static_cast<std::size_t>(std::min(ENTRY_BYTES, length - *g.entry_offset)));
+        const Bytes entry = tail(bytes, *g.entry_offset)
+                                .first(static_cast<std::size_t>(std::min(ENTRY_BYTES, length - *g.entry_offset)));
         g.entry_bytes.assign(entry.begin(), entry.end());
     }
-    const std::string identity =
-        identity_text(info.product, info.company, source_name, info.kind, info.libraries);
+    const std::string identity = identity_text(info.product, info.company, source_name, info.kind, info.libraries);
     const Features features = compute_features(FeatureInputs{
         .windows = g.windows,
         .regions = g.regions,

@@ -53,16 +53,14 @@ private:
 };
 
 // Reads a path as the analysis does; reports "collecting folder" for a folder.
-std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path,
-                                                  const ProgressFn& progress, CancelFlag cancel = nullptr);
+std::expected<InputBytes, std::string> read_input(const std::filesystem::path& path, const ProgressFn& progress,
+                                                  CancelFlag cancel = nullptr);
 
-std::expected<Genome, std::string> analyze_path(const std::filesystem::path& path,
-                                                const ProgressFn& progress, CancelFlag cancel = nullptr);
+std::expected<Genome, std::string> analyze_path(const std::filesystem::path& path, const ProgressFn& progress,
+                                                CancelFlag cancel = nullptr);
 
-std::expected<Genome, std::string> analyze_bytes(std::string_view source_name,
-                                                 std::span<const std::uint8_t> bytes,
-                                                 std::optional<FolderPart> folder,
-                                                 const ProgressFn& progress,
+std::expected<Genome, std::string> analyze_bytes(std::string_view source_name, std::span<const std::uint8_t> bytes,
+                                                 std::optional<FolderPart> folder, const ProgressFn& progress,
                                                  CancelFlag cancel = nullptr);
 
 // The format description of the bytes before any segmentation or tidying: the

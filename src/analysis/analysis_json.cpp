@@ -36,16 +36,12 @@ public:
     }
     void number(std::uint64_t value) { fmt::format_to(std::back_inserter(text), "{}", value); }
     void number(float value) {
-        if (std::isfinite(value))
-            fmt::format_to(std::back_inserter(text), "{:.9g}", value);
-        else
-            null();
+        if (std::isfinite(value)) fmt::format_to(std::back_inserter(text), "{:.9g}", value);
+        else null();
     }
     void number(double value) {
-        if (std::isfinite(value))
-            fmt::format_to(std::back_inserter(text), "{:.17g}", value);
-        else
-            null();
+        if (std::isfinite(value)) fmt::format_to(std::back_inserter(text), "{:.17g}", value);
+        else null();
     }
     void hex(std::span<const std::uint8_t> bytes) {
         text += '"';
@@ -55,12 +51,9 @@ public:
     void null() { text += "null"; }
     template <typename T>
     void optional(const std::optional<T>& value) {
-        if (!value)
-            null();
-        else if constexpr (std::is_same_v<T, std::string>)
-            string(*value);
-        else
-            number(*value);
+        if (!value) null();
+        else if constexpr (std::is_same_v<T, std::string>) string(*value);
+        else number(*value);
     }
 
     // Opens a key inside an object; first tells whether it is the first one.
@@ -109,17 +102,23 @@ void counts(JsonWriter& w, const std::array<T, N>& values) {
 
 void region_span(JsonWriter& w, const RegionSpan& span) {
     object(w, [&](auto key) {
-        key("name"); w.string(span.name);
-        key("offset"); w.number(span.offset);
-        key("size"); w.number(span.size);
-        key("kind"); w.string(region_kind_name(span.kind));
+        key("name");
+        w.string(span.name);
+        key("offset");
+        w.number(span.offset);
+        key("size");
+        w.number(span.size);
+        key("kind");
+        w.string(region_kind_name(span.kind));
     });
 }
 
 void library(JsonWriter& w, const Library& lib) {
     object(w, [&](auto key) {
-        key("name"); w.string(lib.name);
-        key("functions"); w.number(std::uint64_t{lib.functions});
+        key("name");
+        w.string(lib.name);
+        key("functions");
+        w.number(std::uint64_t{lib.functions});
     });
 }
 
@@ -157,78 +156,135 @@ std::string_view region_kind_name(RegionKind kind) {
 
 std::string genome_json(const Genome& g) {
     return top_level([&](JsonWriter& w, auto key) {
-        key("source_name"); w.string(g.source_name);
-        key("description"); w.string(g.description);
-        key("architecture"); w.string(g.architecture);
-        key("kind"); w.string(file_kind_name(g.kind));
-        key("length"); w.number(g.length);
-        key("sha256"); w.hex(g.sha256);
-        key("head_bytes"); w.hex(g.head_bytes);
-        key("entry_bytes"); w.hex(g.entry_bytes);
-        key("window_size"); w.number(g.window_size);
-        key("entry_offset"); w.optional(g.entry_offset);
-        key("import_table_offset"); w.optional(g.import_table_offset);
-        key("product"); w.optional(g.product);
-        key("company"); w.optional(g.company);
-        key("version"); w.optional(g.version);
-        key("export_count"); w.number(std::uint64_t{g.export_count});
-        key("string_count"); w.number(g.string_count);
-        key("identity_seed"); w.number(g.identity_seed);
-        key("digest_seed"); w.number(g.digest_seed);
-        key("features"); object(w, [&](auto feature) {
-            feature("entropy"); w.number(g.entropy);
-            feature("entropy_spread"); w.number(g.entropy_spread);
-            feature("code_share"); w.number(g.code_share);
-            feature("printable_share"); w.number(g.printable_share);
-            feature("zero_share"); w.number(g.zero_share);
-            feature("high_share"); w.number(g.high_share);
-            feature("repeat_share"); w.number(g.repeat_share);
-            feature("region_richness"); w.number(g.region_richness);
-            feature("size_scale"); w.number(g.size_scale);
-            feature("import_richness"); w.number(g.import_richness);
-            feature("string_density"); w.number(g.string_density);
+        key("source_name");
+        w.string(g.source_name);
+        key("description");
+        w.string(g.description);
+        key("architecture");
+        w.string(g.architecture);
+        key("kind");
+        w.string(file_kind_name(g.kind));
+        key("length");
+        w.number(g.length);
+        key("sha256");
+        w.hex(g.sha256);
+        key("head_bytes");
+        w.hex(g.head_bytes);
+        key("entry_bytes");
+        w.hex(g.entry_bytes);
+        key("window_size");
+        w.number(g.window_size);
+        key("entry_offset");
+        w.optional(g.entry_offset);
+        key("import_table_offset");
+        w.optional(g.import_table_offset);
+        key("product");
+        w.optional(g.product);
+        key("company");
+        w.optional(g.company);
+        key("version");
+        w.optional(g.version);
+        key("export_count");
+        w.number(std::uint64_t{g.export_count});
+        key("string_count");
+        w.number(g.string_count);
+        key("identity_seed");
+        w.number(g.identity_seed);
+        key("digest_seed");
+        w.number(g.digest_seed);
+        key("features");
+        object(w, [&](auto feature) {
+            feature("entropy");
+            w.number(g.entropy);
+            feature("entropy_spread");
+            w.number(g.entropy_spread);
+            feature("code_share");
+            w.number(g.code_share);
+            feature("printable_share");
+            w.number(g.printable_share);
+            feature("zero_share");
+            w.number(g.zero_share);
+            feature("high_share");
+            w.number(g.high_share);
+            feature("repeat_share");
+            w.number(g.repeat_share);
+            feature("region_richness");
+            w.number(g.region_richness);
+            feature("size_scale");
+            w.number(g.size_scale);
+            feature("import_richness");
+            w.number(g.import_richness);
+            feature("string_density");
+            w.number(g.string_density);
         });
-        key("regions"); list(w, std::span(g.regions), [&](const Region& r) {
+        key("regions");
+        list(w, std::span(g.regions), [&](const Region& r) {
             object(w, [&](auto field) {
-                field("name"); w.string(r.name);
-                field("offset"); w.number(r.offset);
-                field("size"); w.number(r.size);
-                field("kind"); w.string(region_kind_name(r.kind));
-                field("entropy"); w.number(r.entropy);
-                field("zero_share"); w.number(r.zero_share);
-                field("printable_share"); w.number(r.printable_share);
-                field("high_share"); w.number(r.high_share);
+                field("name");
+                w.string(r.name);
+                field("offset");
+                w.number(r.offset);
+                field("size");
+                w.number(r.size);
+                field("kind");
+                w.string(region_kind_name(r.kind));
+                field("entropy");
+                w.number(r.entropy);
+                field("zero_share");
+                w.number(r.zero_share);
+                field("printable_share");
+                w.number(r.printable_share);
+                field("high_share");
+                w.number(r.high_share);
             });
         });
-        key("libraries"); list(w, std::span(g.libraries), [&](const Library& l) { library(w, l); });
-        key("strings"); list(w, std::span(g.strings), [&](const FoundString& s) {
+        key("libraries");
+        list(w, std::span(g.libraries), [&](const Library& l) { library(w, l); });
+        key("strings");
+        list(w, std::span(g.strings), [&](const FoundString& s) {
             object(w, [&](auto field) {
-                field("text"); w.string(s.text);
-                field("offset"); w.number(s.offset);
+                field("text");
+                w.string(s.text);
+                field("offset");
+                w.number(s.offset);
             });
         });
-        key("repeats"); list(w, std::span(g.repeats), [&](const RepeatRun& r) {
+        key("repeats");
+        list(w, std::span(g.repeats), [&](const RepeatRun& r) {
             object(w, [&](auto field) {
-                field("source"); w.number(r.source);
-                field("offset"); w.number(r.offset);
-                field("length"); w.number(std::uint64_t{r.length});
+                field("source");
+                w.number(r.source);
+                field("offset");
+                w.number(r.offset);
+                field("length");
+                w.number(std::uint64_t{r.length});
             });
         });
-        key("windows"); list(w, std::span(g.windows), [&](const WindowStat& s) {
+        key("windows");
+        list(w, std::span(g.windows), [&](const WindowStat& s) {
             object(w, [&](auto field) {
-                field("entropy"); w.number(s.entropy);
-                field("zero_share"); w.number(s.zero_share);
-                field("printable_share"); w.number(s.printable_share);
-                field("high_share"); w.number(s.high_share);
-                field("mean_byte"); w.number(s.mean_byte);
-                field("direction"); w.number(s.direction);
-                field("coherence"); w.number(s.coherence);
-                field("region"); w.number(std::uint64_t{s.region});
+                field("entropy");
+                w.number(s.entropy);
+                field("zero_share");
+                w.number(s.zero_share);
+                field("printable_share");
+                w.number(s.printable_share);
+                field("high_share");
+                w.number(s.high_share);
+                field("mean_byte");
+                w.number(s.mean_byte);
+                field("direction");
+                w.number(s.direction);
+                field("coherence");
+                w.number(s.coherence);
+                field("region");
+                w.number(std::uint64_t{s.region});
             });
         });
-        key("histogram"); counts(w, g.histogram);
-        key("chunk_histograms"); list(w, std::span(g.chunk_histograms),
-                                      [&](const ChunkHistogram& c) { counts(w, c); });
+        key("histogram");
+        counts(w, g.histogram);
+        key("chunk_histograms");
+        list(w, std::span(g.chunk_histograms), [&](const ChunkHistogram& c) { counts(w, c); });
     });
 }
 
@@ -237,17 +293,28 @@ namespace {
 template <typename More>
 std::string format_info_object(const FormatInfo& info, More more) {
     return top_level([&](JsonWriter& w, auto key) {
-        key("entry_offset"); w.optional(info.entry_offset);
-        key("import_table_offset"); w.optional(info.import_table_offset);
-        key("description"); w.string(info.description);
-        key("architecture"); w.string(info.architecture);
-        key("regions"); list(w, std::span(info.regions), [&](const RegionSpan& s) { region_span(w, s); });
-        key("libraries"); list(w, std::span(info.libraries), [&](const Library& l) { library(w, l); });
-        key("product"); w.optional(info.product);
-        key("company"); w.optional(info.company);
-        key("version"); w.optional(info.version);
-        key("export_count"); w.number(std::uint64_t{info.export_count});
-        key("kind"); w.string(file_kind_name(info.kind));
+        key("entry_offset");
+        w.optional(info.entry_offset);
+        key("import_table_offset");
+        w.optional(info.import_table_offset);
+        key("description");
+        w.string(info.description);
+        key("architecture");
+        w.string(info.architecture);
+        key("regions");
+        list(w, std::span(info.regions), [&](const RegionSpan& s) { region_span(w, s); });
+        key("libraries");
+        list(w, std::span(info.libraries), [&](const Library& l) { library(w, l); });
+        key("product");
+        w.optional(info.product);
+        key("company");
+        w.optional(info.company);
+        key("version");
+        w.optional(info.version);
+        key("export_count");
+        w.number(std::uint64_t{info.export_count});
+        key("kind");
+        w.string(file_kind_name(info.kind));
         more(w, key);
     });
 }
@@ -263,9 +330,12 @@ std::string format_info_json(const FormatInfo& info, std::span<const Refusal> re
         key("refusals");
         list(w, refusals, [&](const Refusal& r) {
             object(w, [&](auto field) {
-                field("reader"); w.string(r.reader);
-                field("offset"); w.number(r.offset);
-                field("what"); w.string(r.what);
+                field("reader");
+                w.string(r.reader);
+                field("offset");
+                w.number(r.offset);
+                field("what");
+                w.string(r.what);
             });
         });
     });

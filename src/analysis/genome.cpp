@@ -9,8 +9,7 @@
 
 namespace quorbel::analysis {
 
-RegionSpan new_region_span(std::string_view name, RegionKind kind, std::uint64_t offset,
-                           std::uint64_t size) {
+RegionSpan new_region_span(std::string_view name, RegionKind kind, std::uint64_t offset, std::uint64_t size) {
     return RegionSpan{std::string(name), offset, size, kind};
 }
 
@@ -132,8 +131,7 @@ std::uint64_t region_at(const Genome& genome, std::uint64_t offset) {
     return std::min<std::uint64_t>(index, regions.size() - 1);
 }
 
-std::array<double, 256> range_histogram(const Genome& genome, std::uint64_t start,
-                                        std::uint64_t end) {
+std::array<double, 256> range_histogram(const Genome& genome, std::uint64_t start, std::uint64_t end) {
     std::array<double, 256> result{};
     if (start >= end || genome.chunk_histograms.empty()) return result;
     const std::uint64_t c = genome.chunk_histograms.size();

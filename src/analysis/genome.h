@@ -23,9 +23,7 @@ using ProgressFn = std::function<void(float fraction, std::string_view stage)>;
 // "analysis cancelled".
 using CancelFlag = const std::atomic<bool>*;
 
-inline bool cancelled(CancelFlag cancel) {
-    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
-}
+inline bool cancelled(CancelFlag cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
 
 enum class FileKind : std::uint8_t {
     Pe = 0,
@@ -169,8 +167,7 @@ struct Genome : Features {
     FileKind kind = FileKind::Unknown;
 };
 
-RegionSpan new_region_span(std::string_view name, RegionKind kind, std::uint64_t offset,
-                           std::uint64_t size);
+RegionSpan new_region_span(std::string_view name, RegionKind kind, std::uint64_t offset, std::uint64_t size);
 FormatInfo new_format_info(FileKind kind, std::string_view description);
 
 // The variant name ("Pe", "MachO", ...).
@@ -212,8 +209,7 @@ std::string display_title(const Genome& genome);
 std::uint64_t region_at(const Genome& genome, std::uint64_t offset);
 
 // Approximate byte counts of start..end from the chunk histograms.
-std::array<double, 256> range_histogram(const Genome& genome, std::uint64_t start,
-                                        std::uint64_t end);
+std::array<double, 256> range_histogram(const Genome& genome, std::uint64_t start, std::uint64_t end);
 
 // Appends each byte as two lower-case hex digits.
 void append_hex(std::span<const std::uint8_t> bytes, std::string& text);

@@ -34,8 +34,7 @@ std::optional<Sha256Digest> sha256_digest(std::span<const std::uint8_t> bytes, C
     }
     Sha256Digest digest{};
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1 || length != digest.size())
-        fatal(digest_failed);
+    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1 || length != digest.size()) fatal(digest_failed);
     return digest;
 }
 

@@ -29,15 +29,15 @@ std::optional<render::Canvas> render_artwork(const analysis::Genome& genome, Ren
 
     paint_content_gradient(canvas, rect, palette);
 
-    const std::uint64_t h = mix_seed(mix_seed(static_cast<std::uint64_t>(style), settings.variation),
-                                     genome.digest_seed);
+    const std::uint64_t h =
+        mix_seed(mix_seed(static_cast<std::uint64_t>(style), settings.variation), genome.digest_seed);
     const StyleContext ctx{genome, palette, fonts, cancel, progress, rect, seed_art_rng(h)};
     switch (style) {
         case Style::Flux: flux::paint_flux(canvas, ctx); break;
         case Style::Orbit: orbit::paint_orbit(canvas, ctx); break;
         case Style::Strata: strata::paint_strata(canvas, ctx); break;
         case Style::Mosaic: mosaic::paint_mosaic(canvas, ctx); break;
-        case Style::Auto: break;                  // resolved above, never painted
+        case Style::Auto: break;  // resolved above, never painted
     }
 
     if (ctx.cancelled()) return std::nullopt;

@@ -24,21 +24,22 @@ std::array<render::PngText, 5> artwork_png_texts(const analysis::Genome& genome,
         {"Source", genome.source_name},
         {"Source SHA-256", hex},
         {"quorbel settings",
-         fmt::format("style={} palette={} aspect={} frame={} variation={}", style,
-                     palette_identifier(settings.palette), aspect_identifier(settings.aspect),
-                     settings.frame ? "true" : "false", settings.variation)},
+         fmt::format("style={} palette={} aspect={} frame={} variation={}", style, palette_identifier(settings.palette),
+                     aspect_identifier(settings.aspect), settings.frame ? "true" : "false", settings.variation)},
     }};
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(
-    std::span<const std::uint8_t> rgb8, std::uint64_t width, std::uint64_t height,
-    const analysis::Genome& genome, RenderSettings settings) {
+std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(std::span<const std::uint8_t> rgb8,
+                                                                          std::uint64_t width, std::uint64_t height,
+                                                                          const analysis::Genome& genome,
+                                                                          RenderSettings settings) {
     const std::array<render::PngText, 5> texts = artwork_png_texts(genome, settings);
     return render::encode_png(rgb8, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), texts);
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_png(
-    const render::Canvas& canvas, const analysis::Genome& genome, RenderSettings settings) {
+std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_png(const render::Canvas& canvas,
+                                                                         const analysis::Genome& genome,
+                                                                         RenderSettings settings) {
     const render::Rgb8Bytes pixels = artwork_rgb8(canvas, genome);
     return encode_artwork_rgb8(pixels, canvas.width, canvas.height, genome, settings);
 }

@@ -29,13 +29,15 @@ std::array<render::PngText, 5> artwork_png_texts(const analysis::Genome& genome,
 
 // The PNG of an artwork's 8-bit image with the five text pairs that trace it
 // back to its input and settings; the error is the PNG writer's, unchanged.
-std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(
-    std::span<const std::uint8_t> rgb8, std::uint64_t width, std::uint64_t height,
-    const analysis::Genome& genome, RenderSettings settings);
+std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_rgb8(std::span<const std::uint8_t> rgb8,
+                                                                          std::uint64_t width, std::uint64_t height,
+                                                                          const analysis::Genome& genome,
+                                                                          RenderSettings settings);
 
 // artwork_rgb8, then encode_artwork_rgb8.
-std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_png(
-    const render::Canvas& canvas, const analysis::Genome& genome, RenderSettings settings);
+std::expected<std::vector<std::uint8_t>, std::string> encode_artwork_png(const render::Canvas& canvas,
+                                                                         const analysis::Genome& genome,
+                                                                         RenderSettings settings);
 
 // "{} bytes" below 1024, else KB .. TB with two, one or no decimals.
 std::string format_byte_size(std::uint64_t n);

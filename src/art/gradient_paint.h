@@ -21,8 +21,7 @@ struct GradientPaint {
     }
 };
 
-inline GradientPaint gradient_paint(double scale, double y0, double y1, render::Rgb c0,
-                                    render::Rgb c1) {
+inline GradientPaint gradient_paint(double scale, double y0, double y1, render::Rgb c0, render::Rgb c1) {
     return {scale, y0, y1, c0, c1};
 }
 

@@ -36,7 +36,8 @@ void paint_mat_strips(render::Canvas& canvas, const ContentRect& rect) {
 render::BloomSource mat_bloom_source(const render::Canvas& canvas, const ContentRect& rect, bool framed) {
     if (!framed) return {};
     const double s = canvas.scale;
-    return {saturating_cast<std::uint64_t>(std::ceil(rect.x0 * s)), saturating_cast<std::uint64_t>(std::ceil(rect.y0 * s)),
+    return {saturating_cast<std::uint64_t>(std::ceil(rect.x0 * s)),
+            saturating_cast<std::uint64_t>(std::ceil(rect.y0 * s)),
             saturating_cast<std::uint64_t>(std::floor(rect.x1 * s)),
             saturating_cast<std::uint64_t>(std::floor(rect.y1 * s))};
 }

@@ -41,9 +41,7 @@ constexpr Tone fixed(double L, double C, double h) { return {L, C, false, HueFor
 constexpr Tone fixed_w(double L, double C, double h) { return {L, C, true, HueForm::Fixed, h, 0}; }
 constexpr Tone from_t(double L, double C, double dh) { return {L, C, false, HueForm::FromT, dh, 0}; }
 constexpr Tone from_t_w(double L, double C, double dh) { return {L, C, true, HueForm::FromT, dh, 0}; }
-constexpr Tone swing_w(double L, double C, double h, double swing) {
-    return {L, C, true, HueForm::Swing, h, swing};
-}
+constexpr Tone swing_w(double L, double C, double h, double swing) { return {L, C, true, HueForm::Swing, h, swing}; }
 
 struct Recipe {
     std::string_view name;
@@ -59,35 +57,59 @@ struct Recipe {
 // Indexed by PaletteChoice - 1.
 constexpr std::array<Recipe, 6> RECIPES = {{
     {"Paper",
-     fixed(0.955, 0.014, 85), fixed(0.925, 0.02, 80), from_t(0.23, 0.025, 250), fixed(0.8, 0.02, 80),
-     {from_t_w(0.5, 0.14, 0), from_t_w(0.7, 0.13, 32), from_t_w(0.6, 0.10, 170),
-      from_t_w(0.78, 0.11, -40), from_t(0.4, 0.10, 200), from_t(0.84, 0.07, 90)},
-     false, true},
+     fixed(0.955, 0.014, 85),
+     fixed(0.925, 0.02, 80),
+     from_t(0.23, 0.025, 250),
+     fixed(0.8, 0.02, 80),
+     {from_t_w(0.5, 0.14, 0), from_t_w(0.7, 0.13, 32), from_t_w(0.6, 0.10, 170), from_t_w(0.78, 0.11, -40),
+      from_t(0.4, 0.10, 200), from_t(0.84, 0.07, 90)},
+     false,
+     true},
     {"Nocturne",
-     from_t(0.17, 0.03, 200), from_t(0.12, 0.025, 230), from_t(0.94, 0.02, 40), from_t(0.42, 0.04, 200),
-     {from_t_w(0.8, 0.14, 0), from_t_w(0.86, 0.10, 40), from_t_w(0.7, 0.15, 160),
-      from_t_w(0.74, 0.16, -50), from_t(0.9, 0.07, 95), from_t_w(0.64, 0.17, 205)},
-     true, true},
+     from_t(0.17, 0.03, 200),
+     from_t(0.12, 0.025, 230),
+     from_t(0.94, 0.02, 40),
+     from_t(0.42, 0.04, 200),
+     {from_t_w(0.8, 0.14, 0), from_t_w(0.86, 0.10, 40), from_t_w(0.7, 0.15, 160), from_t_w(0.74, 0.16, -50),
+      from_t(0.9, 0.07, 95), from_t_w(0.64, 0.17, 205)},
+     true,
+     true},
     {"Terra",
-     fixed(0.935, 0.022, 78), fixed(0.905, 0.03, 70), fixed(0.27, 0.035, 45), fixed(0.78, 0.03, 70),
-     {swing_w(0.56, 0.13, 38, 0.05), fixed_w(0.74, 0.12, 78), fixed(0.52, 0.08, 125),
-      from_t(0.42, 0.10, 0), fixed(0.66, 0.09, 55), fixed(0.35, 0.05, 40)},
-     false, false},
+     fixed(0.935, 0.022, 78),
+     fixed(0.905, 0.03, 70),
+     fixed(0.27, 0.035, 45),
+     fixed(0.78, 0.03, 70),
+     {swing_w(0.56, 0.13, 38, 0.05), fixed_w(0.74, 0.12, 78), fixed(0.52, 0.08, 125), from_t(0.42, 0.10, 0),
+      fixed(0.66, 0.09, 55), fixed(0.35, 0.05, 40)},
+     false,
+     false},
     {"Graphite",
-     from_t(0.965, 0.004, 0), from_t(0.94, 0.006, 0), from_t(0.2, 0.01, 0), from_t(0.82, 0.006, 0),
+     from_t(0.965, 0.004, 0),
+     from_t(0.94, 0.006, 0),
+     from_t(0.2, 0.01, 0),
+     from_t(0.82, 0.006, 0),
      {from_t(0.3, 0.012, 0), from_t_w(0.55, 0.19, 0), from_t(0.48, 0.01, 0), from_t(0.7, 0.12, 35),
       from_t(0.66, 0.008, 0), from_t(0.4, 0.08, 180)},
-     false, true},
+     false,
+     true},
     {"Ember",
-     fixed(0.15, 0.012, 45), fixed(0.11, 0.01, 30), fixed(0.93, 0.035, 85), fixed(0.38, 0.025, 50),
-     {swing_w(0.8, 0.13, 75, 0.06), fixed(0.9, 0.07, 90), fixed_w(0.66, 0.16, 45),
-      from_t_w(0.7, 0.15, 0), fixed(0.56, 0.15, 28), from_t(0.76, 0.10, 150)},
-     true, false},
+     fixed(0.15, 0.012, 45),
+     fixed(0.11, 0.01, 30),
+     fixed(0.93, 0.035, 85),
+     fixed(0.38, 0.025, 50),
+     {swing_w(0.8, 0.13, 75, 0.06), fixed(0.9, 0.07, 90), fixed_w(0.66, 0.16, 45), from_t_w(0.7, 0.15, 0),
+      fixed(0.56, 0.15, 28), from_t(0.76, 0.10, 150)},
+     true,
+     false},
     {"Tide",
-     from_t(0.965, 0.012, 180), from_t(0.935, 0.02, 200), from_t(0.26, 0.04, 220), from_t(0.84, 0.02, 190),
-     {from_t_w(0.5, 0.11, 220), from_t(0.78, 0.09, 170), from_t_w(0.66, 0.12, 20),
-      from_t_w(0.6, 0.10, 260), from_t(0.86, 0.06, 90), from_t(0.4, 0.08, 230)},
-     false, true},
+     from_t(0.965, 0.012, 180),
+     from_t(0.935, 0.02, 200),
+     from_t(0.26, 0.04, 220),
+     from_t(0.84, 0.02, 190),
+     {from_t_w(0.5, 0.11, 220), from_t(0.78, 0.09, 170), from_t_w(0.66, 0.12, 20), from_t_w(0.6, 0.10, 260),
+      from_t(0.86, 0.06, 90), from_t(0.4, 0.08, 230)},
+     false,
+     true},
 }};
 
 struct ToneInputs {
@@ -105,8 +127,8 @@ Rgb tone_colour(const Tone& tone, const ToneInputs& in, bool lift) {
 }
 
 PaletteChoice automatic_choice(const analysis::Genome& g, double I) {
-    const double score = 1.3 * g.entropy + 0.5 * g.high_share - 0.7 * g.printable_share -
-                         0.4 * g.zero_share + 0.5 * (I - 0.5);
+    const double score =
+        1.3 * g.entropy + 0.5 * g.high_share - 0.7 * g.printable_share - 0.4 * g.zero_share + 0.5 * (I - 0.5);
     if (score > 0.72) {
         return I < 0.5 || g.printable_share > 0.32 ? PaletteChoice::Nocturne : PaletteChoice::Ember;
     }

@@ -20,7 +20,7 @@ struct Palette {
     Rgb background_end;     // bottom of the content gradient
     Rgb ink;
     Rgb muted;
-    bool dark = false;      // Nocturne and Ember
+    bool dark = false;  // Nocturne and Ember
 };
 
 struct Oklab {

@@ -6,9 +6,7 @@
 
 namespace quorbel::art {
 
-std::uint64_t mix_seed(std::uint64_t a, std::uint64_t b) {
-    return splitmix64(std::rotl(splitmix64(a), 17) ^ b);
-}
+std::uint64_t mix_seed(std::uint64_t a, std::uint64_t b) { return splitmix64(std::rotl(splitmix64(a), 17) ^ b); }
 
 std::uint64_t ArtRng::next_u64() {
     const std::uint64_t result = std::rotl(s[1] * 5, 7) * 9;

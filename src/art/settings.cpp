@@ -10,13 +10,12 @@ namespace {
 
 constexpr std::array<std::string_view, 4> STYLE_IDENTIFIERS = {"flux", "orbit", "strata", "mosaic"};
 constexpr std::array<std::string_view, 4> STYLE_TEXTS = {"Flux", "Orbit", "Strata", "Mosaic"};
-constexpr std::array<std::string_view, 7> PALETTE_IDENTIFIERS = {
-    "auto", "paper", "nocturne", "terra", "graphite", "ember", "tide"};
-constexpr std::array<std::string_view, 7> PALETTE_TEXTS = {
-    "Auto (from data)", "Paper", "Nocturne", "Terra", "Graphite", "Ember", "Tide"};
+constexpr std::array<std::string_view, 7> PALETTE_IDENTIFIERS = {"auto",     "paper", "nocturne", "terra",
+                                                                 "graphite", "ember", "tide"};
+constexpr std::array<std::string_view, 7> PALETTE_TEXTS = {"Auto (from data)", "Paper", "Nocturne", "Terra",
+                                                           "Graphite",         "Ember", "Tide"};
 constexpr std::array<std::string_view, 3> ASPECT_IDENTIFIERS = {"square", "portrait", "landscape"};
-constexpr std::array<std::string_view, 3> ASPECT_TEXTS = {"Square 1:1", "Portrait 4:5",
-                                                          "Landscape 16:9"};
+constexpr std::array<std::string_view, 3> ASPECT_TEXTS = {"Square 1:1", "Portrait 4:5", "Landscape 16:9"};
 
 std::size_t aspect_index(Aspect aspect) {
     const auto value = static_cast<std::size_t>(aspect);
@@ -39,9 +38,7 @@ std::string_view palette_identifier(PaletteChoice choice) {
     return PALETTE_IDENTIFIERS[static_cast<std::size_t>(choice)];
 }
 
-std::string_view palette_menu_text(PaletteChoice choice) {
-    return PALETTE_TEXTS[static_cast<std::size_t>(choice)];
-}
+std::string_view palette_menu_text(PaletteChoice choice) { return PALETTE_TEXTS[static_cast<std::size_t>(choice)]; }
 
 std::string_view aspect_identifier(Aspect aspect) { return ASPECT_IDENTIFIERS[aspect_index(aspect)]; }
 

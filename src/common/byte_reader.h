@@ -114,8 +114,8 @@ private:
     template <typename T>
     constexpr T take() {
         if (failed_) return 0;
-        const std::optional<T> v = big_endian_ ? detail::read_int<T, true>(bytes_, offset_)
-                                               : detail::read_int<T, false>(bytes_, offset_);
+        const std::optional<T> v =
+            big_endian_ ? detail::read_int<T, true>(bytes_, offset_) : detail::read_int<T, false>(bytes_, offset_);
         if (!v) {
             failed_ = true;
             return 0;

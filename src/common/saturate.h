@@ -14,10 +14,9 @@ constexpr To saturating_cast(From value) {
     if (std::isnan(value)) return 0;
     constexpr From lo = static_cast<From>(std::numeric_limits<To>::min());
     // The maximum may not be representable; 2^bits (or 2^(bits-1)) is exact.
-    constexpr From hi_exclusive =
-        std::numeric_limits<To>::is_signed
-            ? -static_cast<From>(std::numeric_limits<To>::min())
-            : static_cast<From>(std::numeric_limits<To>::max() / 2 + 1) * From(2);
+    constexpr From hi_exclusive = std::numeric_limits<To>::is_signed
+                                      ? -static_cast<From>(std::numeric_limits<To>::min())
+                                      : static_cast<From>(std::numeric_limits<To>::max() / 2 + 1) * From(2);
     if (value <= lo) return std::numeric_limits<To>::min();
     if (value >= hi_exclusive) return std::numeric_limits<To>::max();
     return static_cast<To>(value);

@@ -39,19 +39,13 @@ std::u32string map_case(std::u32string_view text, CaseMapFn map) {
 
 std::u32string to_lower(std::u32string_view text) { return map_case(text, u_strToLower); }
 
-std::string to_upper(std::string_view utf8) {
-    return encode_utf8(map_case(decode_code_points(utf8), u_strToUpper));
-}
+std::string to_upper(std::string_view utf8) { return encode_utf8(map_case(decode_code_points(utf8), u_strToUpper)); }
 
-std::string to_lower(std::string_view utf8) {
-    return encode_utf8(to_lower(decode_code_points(utf8)));
-}
+std::string to_lower(std::string_view utf8) { return encode_utf8(to_lower(decode_code_points(utf8))); }
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
 
-bool is_alphabetic(char32_t c) {
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
-}
+bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0; }
 
 bool is_numeric(char32_t c) {
     const int8_t type = u_charType(static_cast<UChar32>(c));

@@ -85,8 +85,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
 }
 
 std::string decode_utf8_lossy(std::span<const std::uint8_t> bytes) {
-    return decode_utf8_lossy(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return decode_utf8_lossy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::u32string decode_code_points(std::string_view bytes) {

@@ -46,7 +46,7 @@ struct Oklch {
 constexpr Oklch BACKGROUND{0.2, 0.035, 270};
 constexpr Oklch GRADIENT_TOP{0.25, 0.04, 275};
 constexpr Oklch GRADIENT_BOTTOM{0.14, 0.03, 265};
-constexpr Oklch RAMP[6] = {{0.86, 0.15, 88}, {0.76, 0.16, 55}, {0.68, 0.19, 15},
+constexpr Oklch RAMP[6] = {{0.86, 0.15, 88}, {0.76, 0.16, 55},  {0.68, 0.19, 15},
                            {0.6, 0.2, 305},  {0.62, 0.17, 262}, {0.82, 0.12, 215}};
 constexpr Oklch DOT{0.97, 0.012, 85};
 
@@ -59,9 +59,7 @@ bool is_lit(int row, int column) {
     return std::ranges::any_of(LOGO_LETTER, [&](LogoCell cell) { return cell.row == row && cell.column == column; });
 }
 
-Rgb mix(Rgb a, Rgb b, float f) {
-    return {a.r + f * (b.r - a.r), a.g + f * (b.g - a.g), a.b + f * (b.b - a.b)};
-}
+Rgb mix(Rgb a, Rgb b, float f) { return {a.r + f * (b.r - a.r), a.g + f * (b.g - a.g), a.b + f * (b.b - a.b)}; }
 
 // The ramp colour of lit cell (r, c).
 Rgb ramp_colour(int row, int column) {

@@ -20,8 +20,7 @@ namespace quorbel::logo {
 std::vector<std::uint8_t> render_logo(std::uint32_t size);
 
 // The mark's unit square lands at (x0, y0) + side * p, in canvas units.
-void paint_logo_mark(render::Canvas& canvas, double x0, double y0, double side, bool squircle,
-                     bool detail);
+void paint_logo_mark(render::Canvas& canvas, double x0, double y0, double side, bool squircle, bool detail);
 
 // count points with increasing angle from 0, clockwise on a y-down canvas.
 std::vector<render::Point> superellipse_points(std::uint64_t count, double exponent, double cx, double cy,
@@ -38,8 +37,7 @@ struct LogoGradientPaint {
     render::PaintSample operator()(double, double py) const;
 };
 
-LogoGradientPaint logo_gradient_paint(double scale, double y0, double side, render::Rgb top,
-                                      render::Rgb bottom);
+LogoGradientPaint logo_gradient_paint(double scale, double y0, double side, render::Rgb top, render::Rgb bottom);
 
 // The lit positions of the 11 x 8 cell grid (row r 0..8, column c 0..5).
 struct LogoCell {

@@ -23,8 +23,7 @@ void set_cancel(const std::optional<Job>& job) {
 
 // What a job's thread does in place of its message when its worker faults:
 // the slot of that job is freed at the next frame.
-std::function<void()> fault_report(const Sender<WorkerMsg>& sender, const platform::GuiHandle& gui,
-                                   std::uint64_t id) {
+std::function<void()> fault_report(const Sender<WorkerMsg>& sender, const platform::GuiHandle& gui, std::uint64_t id) {
     return [sender, frames = FramesRef(gui), id] {
         sender.send(Faulted{id});
         frames->request_frame();
@@ -33,16 +32,14 @@ std::function<void()> fault_report(const Sender<WorkerMsg>& sender, const platfo
 
 }  // namespace
 
-App::App(std::pair<Sender<WorkerMsg>, Receiver<WorkerMsg>> channel, platform::Texture logo,
-         ArtworkEngine art)
+App::App(std::pair<Sender<WorkerMsg>, Receiver<WorkerMsg>> channel, platform::Texture logo, ArtworkEngine art)
     : sender(std::move(channel.first)),
       receiver(std::move(channel.second)),
       logo_texture(std::move(logo)),
       settings_changed_at(Clock::now()),
       engine(std::move(art)) {}
 
-App App::create(const platform::GuiHandle& gui, std::optional<std::filesystem::path> start_path,
-                ArtworkEngine engine) {
+App App::create(const platform::GuiHandle& gui, std::optional<std::filesystem::path> start_path, ArtworkEngine engine) {
     App app(make_channel<WorkerMsg>(), upload_logo(gui), std::move(engine));
     if (start_path) app.open_source(gui, std::move(*start_path));
     return app;
@@ -63,10 +60,8 @@ void App::open_source(const platform::GuiHandle& gui, std::filesystem::path path
     Job job = new_job();
     start_job_thread(
         "analysis",
-        [sender = sender, path = std::move(path), progress = job.progress, frames = FramesRef(gui),
-         cancel = job.cancel, id = job.id] {
-            analysis_worker(sender, path, *progress, *frames, *cancel, id);
-        },
+        [sender = sender, path = std::move(path), progress = job.progress, frames = FramesRef(gui), cancel = job.cancel,
+         id = job.id] { analysis_worker(sender, path, *progress, *frames, *cancel, id); },
         fault_report(sender, gui, job.id));
     // A superseded analysis stops at its next test and frees its bytes; its
     // result would be dropped as stale anyway.
@@ -82,9 +77,8 @@ void App::start_paint(const platform::GuiHandle& gui) {
     start_job_thread(
         "paint",
         [sender = sender, settings = settings, progress = job.progress, frames = FramesRef(gui),
-         genome = std::move(shared), cancel = job.cancel, id = job.id, engine = engine] {
-            paint_worker(sender, settings, *progress, *frames, *genome, *cancel, id, engine);
-        },
+         genome = std::move(shared), cancel = job.cancel, id = job.id,
+         engine = engine] { paint_worker(sender, settings, *progress, *frames, *genome, *cancel, id, engine); },
         fault_report(sender, gui, job.id));
     painting = std::move(job);
     dirty = false;
@@ -96,8 +90,8 @@ void start_export_job(App& app, const platform::GuiHandle& gui, std::filesystem:
     start_job_thread(
         "export",
         [sender = app.sender, path = std::move(path), settings = app.settings, progress = job.progress,
-         frames = FramesRef(gui), genome = app.genome, cancel = job.cancel, size = app.export_size,
-         id = job.id, engine = app.engine] {
+         frames = FramesRef(gui), genome = app.genome, cancel = job.cancel, size = app.export_size, id = job.id,
+         engine = app.engine] {
             export_worker(sender, path, settings, *progress, *frames, *genome, *cancel, size, id, engine);
         },
         fault_report(app.sender, gui, job.id));

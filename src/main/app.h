@@ -131,8 +131,7 @@ public:
     ArtworkEngine engine;
 
 private:
-    App(std::pair<Sender<WorkerMsg>, Receiver<WorkerMsg>> channel, platform::Texture logo,
-        ArtworkEngine art);
+    App(std::pair<Sender<WorkerMsg>, Receiver<WorkerMsg>> channel, platform::Texture logo, ArtworkEngine art);
 };
 
 // Starts the export job of the App to path: the exporting slot is filled and

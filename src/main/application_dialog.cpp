@@ -7,8 +7,8 @@ platform::OpenFileDialog application_file_dialog(const std::optional<std::filesy
     dialog.title = "Choose an application";
     dialog.filters = {
         {"Applications & packages",
-         {"exe", "dll", "sys", "ocx", "cpl", "scr", "efi", "so", "dylib", "elf", "bin", "apk", "aab", "xapk",
-          "ipa", "jar", "war", "msi", "msix", "appx", "nupkg", "vsix", "whl", "zip", "a", "lib", "o", "node"}},
+         {"exe", "dll", "sys", "ocx", "cpl",  "scr",  "efi",   "so",   "dylib", "elf", "bin", "apk", "aab", "xapk",
+          "ipa", "jar", "war", "msi", "msix", "appx", "nupkg", "vsix", "whl",   "zip", "a",   "lib", "o",   "node"}},
         {"All files", {"*"}},
     };
     if (source) dialog.start_folder = analysis::path_parent(*source);

@@ -19,10 +19,8 @@ namespace quorbel::main {
 
 struct ArtworkEngine {
     // The finished canvas, or nothing when cancel was seen.
-    std::function<std::optional<render::Canvas>(const analysis::Genome& genome,
-                                                art::RenderSettings settings,
-                                                std::uint64_t long_side,
-                                                const std::atomic<bool>& cancel,
+    std::function<std::optional<render::Canvas>(const analysis::Genome& genome, art::RenderSettings settings,
+                                                std::uint64_t long_side, const std::atomic<bool>& cancel,
                                                 const std::function<void(float)>& progress)>
         render;
     // The export PNG's bytes, or the encoder's error text.

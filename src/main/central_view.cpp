@@ -31,8 +31,8 @@ ScreenRect fit_preview(ScreenRect panel, float width, float height, float pixels
                           ImVec2(panel.max.x - PREVIEW_MARGIN_X, panel.max.y - PREVIEW_MARGIN_Y)};
     const float area_w = area.max.x - area.min.x;
     const float area_h = area.max.y - area.min.y;
-    const float s = std::min({area_w / width, area_h / height,
-                              PREVIEW_MAX_SCREEN_PIXELS / std::max(pixels_per_point, 0.5f)});
+    const float s =
+        std::min({area_w / width, area_h / height, PREVIEW_MAX_SCREEN_PIXELS / std::max(pixels_per_point, 0.5f)});
     const ImVec2 centre((area.min.x + area.max.x) * 0.5f, (area.min.y + area.max.y) * 0.5f);
     const ImVec2 half(width * s * 0.5f, height * s * 0.5f);
     return {ImVec2(centre.x - half.x, centre.y - half.y), ImVec2(centre.x + half.x, centre.y + half.y)};
@@ -142,8 +142,7 @@ void busy_view(const App& app, ImDrawList* painter, ImVec2 c) {
     const ProgressSnapshot progress = job.progress->snapshot();
     draw_text(painter, TextStyle{20.0f}, ImVec2(c.x, c.y - 30.0f), Anchor::CentreCentre, Theme::text,
               app.analysing ? "Reading the bytes" : "Painting");
-    painter->AddRectFilled(ImVec2(c.x - 130.0f, c.y - 2.0f), ImVec2(c.x + 130.0f, c.y + 2.0f), Theme::card_hover,
-                           2.0f);
+    painter->AddRectFilled(ImVec2(c.x - 130.0f, c.y - 2.0f), ImVec2(c.x + 130.0f, c.y + 2.0f), Theme::card_hover, 2.0f);
     const float f = busy_bar_fraction(progress.fraction);
     painter->AddRectFilled(ImVec2(c.x - 130.0f, c.y - 2.0f), ImVec2(c.x - 130.0f + 260.0f * f, c.y + 2.0f),
                            Theme::accent, 2.0f);
@@ -214,8 +213,8 @@ void central_view(App& app, const platform::GuiHandle& gui, ScreenRect panel) {
     ImDrawList* painter = ImGui::GetWindowDrawList();
     painter->PushClipRect(panel.min, panel.max, true);
     const ImVec2 c = centre_of(panel);
-    switch (choose_central_view(app.error.has_value(), app.preview_texture.has_value(),
-                                app.analysing || app.painting)) {
+    switch (
+        choose_central_view(app.error.has_value(), app.preview_texture.has_value(), app.analysing || app.painting)) {
         case CentralViewKind::Error: error_view(app, painter, c); break;
         case CentralViewKind::Preview: preview_view(app, *gui, painter, panel); break;
         case CentralViewKind::Busy: busy_view(app, painter, c); break;

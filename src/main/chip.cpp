@@ -45,8 +45,8 @@ bool chip_button(bool selected, std::string_view label) {
 
     const ImU32 outline =
         selected ? Theme::accent : outline_colour(ImGui::IsItemHovered(), ImGui::IsItemActive(), Theme::border);
-    outline_inside(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), outline,
-                   CHIP_ROUNDING, selected ? 1.2f : 1.0f);
+    outline_inside(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), outline, CHIP_ROUNDING,
+                   selected ? 1.2f : 1.0f);
     return clicked;
 }
 

@@ -223,8 +223,8 @@ void palette_section(App& app) {
     ImDrawList* painter = ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i < swatches.size(); ++i) {
         const float left = min.x + static_cast<float>(i) * w;
-        painter->AddRectFilled(ImVec2(left, min.y), ImVec2(left + w - 3.0f, min.y + 16.0f),
-                               opaque_colour(swatches[i]), 4.0f);
+        painter->AddRectFilled(ImVec2(left, min.y), ImVec2(left + w - 3.0f, min.y + 16.0f), opaque_colour(swatches[i]),
+                               4.0f);
     }
 }
 
@@ -314,8 +314,8 @@ void export_button(App& app, const platform::GuiHandle& gui) {
         // The disabled look is the colours above, not the toolkit's fading.
         ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
         ImGui::BeginDisabled(!enabled);
-        clicked = outlined(
-            [] { return ImGui::Button("Export PNG\u2026", ImVec2(ImGui::GetContentRegionAvail().x, 40.0f)); });
+        clicked =
+            outlined([] { return ImGui::Button("Export PNG\u2026", ImVec2(ImGui::GetContentRegionAvail().x, 40.0f)); });
         ImGui::EndDisabled();
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(4);

@@ -11,8 +11,7 @@
 namespace quorbel::main {
 
 // The picked path with its extension, or nothing when the dialog was dismissed.
-std::optional<std::filesystem::path> ask_export_path(platform::Gui& gui,
-                                                     platform::SaveFileDialog dialog);
+std::optional<std::filesystem::path> ask_export_path(platform::Gui& gui, platform::SaveFileDialog dialog);
 
 // True when the last component has no extension: no dot after its first
 // character, or no last component at all ("", "..").

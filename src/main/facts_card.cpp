@@ -88,8 +88,8 @@ std::vector<std::pair<std::string, std::string>> facts_rows(const analysis::Geno
     analysis::append_hex(genome.sha256, hex);
 
     std::vector<std::pair<std::string, std::string>> rows;
-    rows.emplace_back("size", fmt::format("{} ({} B)", art::format_byte_size(genome.length),
-                                          art::group_thousands(genome.length)));
+    rows.emplace_back(
+        "size", fmt::format("{} ({} B)", art::format_byte_size(genome.length), art::group_thousands(genome.length)));
     rows.emplace_back("regions",
                       fmt::format("{}  \u00b7  H {:.2f} bits/byte", genome.regions.size(), genome.entropy * 8.0));
     rows.emplace_back("imports", fmt::format("{} libs \u00b7 {} fn", genome.libraries.size(), functions));

@@ -12,9 +12,7 @@ bool repaint_due(bool dirty, bool has_genome, std::chrono::nanoseconds since_cha
     return dirty && has_genome && since_change > DEBOUNCE;
 }
 
-bool wants_busy_frames(bool job_running, bool dirty, bool has_genome) {
-    return job_running || (dirty && has_genome);
-}
+bool wants_busy_frames(bool job_running, bool dirty, bool has_genome) { return job_running || (dirty && has_genome); }
 
 bool toast_expired(std::chrono::nanoseconds since_shown) { return since_shown > TOAST_LIFETIME; }
 

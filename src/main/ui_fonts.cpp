@@ -12,8 +12,8 @@ namespace quorbel::main {
 namespace {
 
 // Every size the window's texts are drawn at, in points.
-constexpr std::array PROPORTIONAL_SIZES{10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.5f, 14.0f, 15.0f,
-                                        15.5f, 17.0f, 20.0f, 22.0f, 26.0f, 27.0f, 28.0f};
+constexpr std::array PROPORTIONAL_SIZES{10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.5f, 14.0f,
+                                        15.0f, 15.5f, 17.0f, 20.0f, 22.0f, 26.0f, 27.0f, 28.0f};
 constexpr std::array MONOSPACE_SIZES{10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f};
 
 // Latin with its supplements and extensions, Greek and Cyrillic (names of

@@ -59,8 +59,8 @@ void drop_overlay(const ImGuiViewport& viewport) {
     painter->AddRectFilled(min, max, from_premultiplied(8, 8, 13, 215));
     paint_dashed_rect(painter, ImVec2(min.x + 28.0f, min.y + 28.0f), ImVec2(max.x - 28.0f, max.y - 28.0f),
                       Theme::accent);
-    draw_text(painter, TextStyle{28.0f}, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f),
-              Anchor::CentreCentre, Theme::text, "Release to read its bytes");
+    draw_text(painter, TextStyle{28.0f}, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), Anchor::CentreCentre,
+              Theme::text, "Release to read its bytes");
 }
 
 }  // namespace

@@ -55,8 +55,7 @@ std::string shorten_in_middle(TextStyle style, std::string_view text, float max_
     return joined(fits);
 }
 
-void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour,
-               std::string_view text) {
+void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour, std::string_view text) {
     const ImVec2 size = text_size(style, text);
     const float x = anchor == Anchor::CentreCentre ? at.x - size.x * 0.5f : at.x;
     // Whole points keep the glyphs crisp.
@@ -96,8 +95,7 @@ void spaced_label(TextStyle style, ImU32 colour, std::string_view text, float le
     float width = 0;
     while (!text.empty()) {
         const auto [glyph, length] = next_glyph(text);
-        painter->AddText(font, style.size, ImVec2(std::round(x), origin.y), colour, text.data(),
-                         text.data() + length);
+        painter->AddText(font, style.size, ImVec2(std::round(x), origin.y), colour, text.data(), text.data() + length);
         const float advance = font->GetCharAdvance(glyph) * scale;
         width = x + advance - origin.x;
         x += advance + letter_spacing;
@@ -152,7 +150,9 @@ bool begin_outlined_combo(const char* id, const char* selected_text) {
     const bool open = ImGui::BeginCombo(id, selected_text);
     ImGui::PopStyleVar();
     const ImGuiContext& g = *ImGui::GetCurrentContext();
-    outline_inside(painter, min, max, outline_colour(g.HoveredId == widget, g.ActiveId == widget, ImGui::GetColorU32(ImGuiCol_Border)), rounding);
+    outline_inside(painter, min, max,
+                   outline_colour(g.HoveredId == widget, g.ActiveId == widget, ImGui::GetColorU32(ImGuiCol_Border)),
+                   rounding);
     return open;
 }
 
@@ -185,8 +185,8 @@ void paint_dashed_edge(ImDrawList* painter, ImVec2 a, ImVec2 b, ImU32 colour) {
     const float scale = std::max(length, 1.0f);
     const ImVec2 d(dx / scale, dy / scale);
     for (const auto& [t0, t1] : dash_spans(length)) {
-        painter->AddLine(ImVec2(a.x + d.x * t0, a.y + d.y * t0), ImVec2(a.x + d.x * t1, a.y + d.y * t1),
-                         colour, DASH_STROKE);
+        painter->AddLine(ImVec2(a.x + d.x * t0, a.y + d.y * t0), ImVec2(a.x + d.x * t1, a.y + d.y * t1), colour,
+                         DASH_STROKE);
     }
 }
 

@@ -37,8 +37,7 @@ enum class Anchor { CentreCentre, LeftCentre };
 
 // Paints one line of text with its bounding box centred on at (or its left
 // edge at at.x, centred vertically).
-void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour,
-               std::string_view text);
+void draw_text(ImDrawList* painter, TextStyle style, ImVec2 at, Anchor anchor, ImU32 colour, std::string_view text);
 
 // A label widget that wraps at the available width.
 void label(TextStyle style, ImU32 colour, std::string_view text);
@@ -75,8 +74,7 @@ private:
 ImU32 outline_colour(bool hovered, bool pressed, ImU32 idle);
 
 // A line of thickness inside the rectangle's edge.
-void outline_inside(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 colour, float rounding,
-                    float thickness = 1.0f);
+void outline_inside(ImDrawList* painter, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, float thickness = 1.0f);
 
 // Draws widget() (one button-like item) without the toolkit's border, then
 // outlines it by its state with the frame rounding in effect; gives what

@@ -70,8 +70,8 @@ PreviewImage preview_image_from_rgb(std::uint32_t width, std::uint32_t height, s
 }
 
 void paint_worker(const Sender<WorkerMsg>& sender, art::RenderSettings settings, Progress& progress,
-                  platform::FrameRequests& frames, const analysis::Genome& genome,
-                  const std::atomic<bool>& cancel, std::uint64_t id, const ArtworkEngine& engine) {
+                  platform::FrameRequests& frames, const analysis::Genome& genome, const std::atomic<bool>& cancel,
+                  std::uint64_t id, const ArtworkEngine& engine) {
     const std::function<void(float)> report = [&](float fraction) {
         progress.set(fraction, "painting");
         frames.request_frame();

@@ -20,8 +20,7 @@ std::expected<DirectoryListing, std::string> list_directory(const std::filesyste
         errno = 0;
         const dirent* entry = ::readdir(dir);
         if (!entry) break;  // the end, or an error: what was read stands
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         listing.entries.push_back(DirectoryEntry{std::string(entry->d_name)});
     }
     ::closedir(dir);
@@ -32,12 +31,9 @@ std::expected<EntryAttributes, std::string> entry_attributes(const std::filesyst
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(system_error_text(errno));
     EntryAttributes attributes;
-    if (S_ISLNK(st.st_mode))
-        attributes.type = EntryType::SymbolicLink;
-    else if (S_ISDIR(st.st_mode))
-        attributes.type = EntryType::Directory;
-    else if (S_ISREG(st.st_mode))
-        attributes.type = EntryType::RegularFile;
+    if (S_ISLNK(st.st_mode)) attributes.type = EntryType::SymbolicLink;
+    else if (S_ISDIR(st.st_mode)) attributes.type = EntryType::Directory;
+    else if (S_ISREG(st.st_mode)) attributes.type = EntryType::RegularFile;
     attributes.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     attributes.device = static_cast<std::uint64_t>(st.st_dev);
     return attributes;

@@ -35,8 +35,7 @@ std::expected<std::size_t, int> read_at(int fd, std::uint8_t* into, std::size_t 
     }
 }
 
-std::expected<std::uint64_t, std::string> read_descriptor(int fd, std::uint64_t limit,
-                                                          std::vector<std::uint8_t>& out) {
+std::expected<std::uint64_t, std::string> read_descriptor(int fd, std::uint64_t limit, std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
     const auto fail = [&](int error) {
         out.resize(start);
@@ -47,8 +46,8 @@ std::expected<std::uint64_t, std::string> read_descriptor(int fd, std::uint64_t 
     out.resize(start + static_cast<std::size_t>(expected));
     std::uint64_t appended = 0;
     while (appended < expected) {
-        const auto got = read_at(fd, out.data() + start + appended,
-                                 static_cast<std::size_t>(expected - appended), appended);
+        const auto got =
+            read_at(fd, out.data() + start + appended, static_cast<std::size_t>(expected - appended), appended);
         if (!got) return fail(got.error());
         if (*got == 0) break;
         appended += *got;
@@ -58,8 +57,8 @@ std::expected<std::uint64_t, std::string> read_descriptor(int fd, std::uint64_t 
     // Then whatever lies beyond it, up to the end or the limit.
     std::uint8_t buffer[READ_PIECE];
     while (appended < limit) {
-        const auto got = read_at(fd, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(READ_PIECE, limit - appended)),
-                                 appended);
+        const auto got = read_at(
+            fd, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(READ_PIECE, limit - appended)), appended);
         if (!got) return fail(got.error());
         if (*got == 0) break;
         out.insert(out.end(), buffer, buffer + *got);
@@ -95,8 +94,7 @@ void FileMapping::release() {
     size_ = 0;
 }
 
-std::expected<ReadOnlyFile, std::string> ReadOnlyFile::open(const std::filesystem::path& path,
-                                                         Links links) {
+std::expected<ReadOnlyFile, std::string> ReadOnlyFile::open(const std::filesystem::path& path, Links links) {
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Follow ? 0 : O_NOFOLLOW);
     int fd;
     do {
@@ -135,13 +133,12 @@ std::expected<FileMapping, std::string> ReadOnlyFile::map() const {
     return FileMapping(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(*size), std::move(*guard));
 }
 
-std::expected<std::uint64_t, std::string> ReadOnlyFile::read_all(
-    std::uint64_t limit, std::vector<std::uint8_t>& out) const {
+std::expected<std::uint64_t, std::string> ReadOnlyFile::read_all(std::uint64_t limit,
+                                                                 std::vector<std::uint8_t>& out) const {
     return read_descriptor(fd_, limit, out);
 }
 
-std::expected<std::uint64_t, std::string> read_regular_file(const std::filesystem::path& path,
-                                                            std::uint64_t limit,
+std::expected<std::uint64_t, std::string> read_regular_file(const std::filesystem::path& path, std::uint64_t limit,
                                                             std::vector<std::uint8_t>& out) {
     // A file swapped for a link or a FIFO since it was listed is refused
     // rather than followed or waited on.

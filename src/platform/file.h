@@ -75,8 +75,7 @@ public:
     // Reads from the start until the end of the file or until limit bytes,
     // appending them to out; returns the number of bytes appended. On a
     // failure out is left as it was.
-    std::expected<std::uint64_t, std::string> read_all(std::uint64_t limit,
-                                                       std::vector<std::uint8_t>& out) const;
+    std::expected<std::uint64_t, std::string> read_all(std::uint64_t limit, std::vector<std::uint8_t>& out) const;
 
 private:
     explicit ReadOnlyFile(int fd) : fd_(fd) {}
@@ -85,8 +84,7 @@ private:
 
 // Opens the path without following a symbolic link, refuses anything but a
 // regular file, and appends up to limit of its bytes to out.
-std::expected<std::uint64_t, std::string> read_regular_file(const std::filesystem::path& path,
-                                                            std::uint64_t limit,
+std::expected<std::uint64_t, std::string> read_regular_file(const std::filesystem::path& path, std::uint64_t limit,
                                                             std::vector<std::uint8_t>& out);
 
 }  // namespace quorbel::platform

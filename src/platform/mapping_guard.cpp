@@ -111,9 +111,7 @@ void MappingGuard::release() {
     slot_ = NONE;
 }
 
-bool MappingGuard::changed() const {
-    return slot_ != NONE && slots[slot_].changed.load(std::memory_order_acquire);
-}
+bool MappingGuard::changed() const { return slot_ != NONE && slots[slot_].changed.load(std::memory_order_acquire); }
 
 std::size_t MappingGuard::watched() {
     std::size_t n = 0;

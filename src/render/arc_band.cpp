@@ -5,8 +5,8 @@
 
 namespace quorbel::render {
 
-std::vector<Point> arc_band(double cx, double cy, double r_inner, double r_outer, double a0,
-                            double a1, std::uint64_t steps) {
+std::vector<Point> arc_band(double cx, double cy, double r_inner, double r_outer, double a0, double a1,
+                            std::uint64_t steps) {
     const std::uint64_t n = std::max<std::uint64_t>(1, steps);
     const double nd = static_cast<double>(n);
     const auto angle = [&](std::uint64_t j) { return static_cast<double>(j) * (a1 - a0) / nd + a0; };

@@ -11,7 +11,7 @@ namespace quorbel::render {
 
 // Units in, units out, angles in radians: the outer arc from a0 to a1 then
 // the inner arc back, 2·max(1, steps) + 2 points.
-std::vector<Point> arc_band(double cx, double cy, double r_inner, double r_outer, double a0,
-                            double a1, std::uint64_t steps);
+std::vector<Point> arc_band(double cx, double cy, double r_inner, double r_outer, double a0, double a1,
+                            std::uint64_t steps);
 
 }  // namespace quorbel::render

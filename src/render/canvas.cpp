@@ -50,8 +50,8 @@ void fill_rows_on_pool(RasterBuffer<T>& buffer, std::uint64_t width, std::uint64
         std::max<std::uint64_t>(1, (std::uint64_t{64} << 10) / sizeof(T) / std::max<std::uint64_t>(width, 1));
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, height, grain),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
-        std::fill(data + rows.begin() * width, data + rows.end() * width, value);
-    });
+                          std::fill(data + rows.begin() * width, data + rows.end() * width, value);
+                      });
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ struct Canvas {
     // paints).
     Canvas(std::uint64_t width, std::uint64_t height, Rgb background);
 
-    RasterBuffer<Rgb> pixels;           // row-major, top row first
+    RasterBuffer<Rgb> pixels;  // row-major, top row first
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    double scale = 0.0;                 // min(width, height): pixels per unit
-    std::uint64_t seed = 24301;         // grain noise seed of blend_pixel
+    double scale = 0.0;          // min(width, height): pixels per unit
+    std::uint64_t seed = 24301;  // grain noise seed of blend_pixel
 
     // Gives the drawing scratch's memory back once drawing is done (at
     // print size it is over a hundred megabytes); a stroke drawn afterwards
@@ -85,9 +85,7 @@ struct CanvasScratch {
     static const std::vector<float>& accum(const Canvas& canvas) { return canvas.accum_; }
 };
 
-inline float unit_f32(std::uint64_t z) {
-    return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53);
-}
+inline float unit_f32(std::uint64_t z) { return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53); }
 
 // The grain's thinning factor input: 0.55 of a per-pixel noise plus 0.45 of
 // one constant over each aligned 2 x 2 block, so the texture has a visible
@@ -98,8 +96,7 @@ inline float grain_noise(const Canvas& canvas, std::uint64_t index) {
     const std::uint64_t x = index % canvas.width;
     const std::uint64_t y = index / canvas.width;
     const float fine = unit_f32(splitmix64(canvas.seed ^ (x * G) ^ (y * C2)));
-    const float coarse =
-        unit_f32(splitmix64(canvas.seed ^ ((x >> 1) * G) ^ ((y >> 1) * C2) ^ 0xA5A5ULL));
+    const float coarse = unit_f32(splitmix64(canvas.seed ^ ((x >> 1) * G) ^ ((y >> 1) * C2) ^ 0xA5A5ULL));
     return 0.55f * fine + 0.45f * coarse;
 }
 

@@ -34,8 +34,8 @@ AnnulusBox annulus_box(const Canvas& canvas, double cx, double cy, double big_r,
 // A disc's coverage of a pixel centre at distance d.
 double disc_coverage(double big_r, double d) { return std::clamp(big_r + 0.5 - d, 0.0, 1.0); }
 
-void raster_annulus_rows(Canvas& canvas, double cx, double cy, double r_inner, double r_outer,
-                         const Paint& paint, RowBand rows) {
+void raster_annulus_rows(Canvas& canvas, double cx, double cy, double r_inner, double r_outer, const Paint& paint,
+                         RowBand rows) {
     const double big_r = r_outer;
     const double r = r_inner;
     const AnnulusBox box = annulus_box(canvas, cx, cy, big_r, rows);
@@ -78,8 +78,7 @@ void raster_annulus_rows(Canvas& canvas, double cx, double cy, double r_inner, d
                 const double outer = disc_coverage(big_r, d);
                 const double cov = ring ? std::min(std::clamp(d - r + 0.5, 0.0, 1.0), outer) : outer;
                 if (cov > 0.0) {
-                    blend_pixel(canvas, row + static_cast<std::uint64_t>(x), paint,
-                                static_cast<float>(cov));
+                    blend_pixel(canvas, row + static_cast<std::uint64_t>(x), paint, static_cast<float>(cov));
                 }
             }
         };
@@ -96,8 +95,7 @@ bool same_bits(const Rgb& a, const Rgb& b) { return std::memcmp(&a, &b, sizeof a
 
 }  // namespace
 
-void raster_annulus(Canvas& canvas, double cx, double cy, double r_inner, double r_outer,
-                    const Paint& paint) {
+void raster_annulus(Canvas& canvas, double cx, double cy, double r_inner, double r_outer, const Paint& paint) {
     raster_annulus_rows(canvas, cx, cy, r_inner, r_outer, paint, whole_rows(canvas.height));
 }
 
@@ -138,8 +136,8 @@ void fill_disc_rows(Canvas& canvas, double cx, double cy, double r, Paint paint,
     raster_annulus_rows(canvas, cx, cy, 0.0, r, paint, rows);
 }
 
-void fill_concentric_discs_rows(Canvas& canvas, double cx, double cy, std::span<const double> radii,
-                                const Paint& paint, RowBand rows) {
+void fill_concentric_discs_rows(Canvas& canvas, double cx, double cy, std::span<const double> radii, const Paint& paint,
+                                RowBand rows) {
     if (radii.empty()) return;
     // The one-visit form is written for a Normal blend without grain (grain
     // would give equal colours different blends); any other paint, shrinking

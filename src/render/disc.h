@@ -17,8 +17,7 @@ void fill_disc(Canvas& canvas, double cx, double cy, double r, Paint paint);
 void fill_ring(Canvas& canvas, double cx, double cy, double r_inner, double r_outer, Paint paint);
 
 // Centre and radii in pixels; an inner radius of 0 or less draws a disc.
-void raster_annulus(Canvas& canvas, double cx, double cy, double r_inner, double r_outer,
-                    const Paint& paint);
+void raster_annulus(Canvas& canvas, double cx, double cy, double r_inner, double r_outer, const Paint& paint);
 
 namespace detail {
 
@@ -32,8 +31,8 @@ void fill_disc_rows(Canvas& canvas, double cx, double cy, double r, Paint paint,
 // size; with radii that never shrink, a paint without grain and the Normal
 // blend, every pixel here takes its blends from all the discs in one visit,
 // in the same order.
-void fill_concentric_discs_rows(Canvas& canvas, double cx, double cy, std::span<const double> radii,
-                                const Paint& paint, RowBand rows);
+void fill_concentric_discs_rows(Canvas& canvas, double cx, double cy, std::span<const double> radii, const Paint& paint,
+                                RowBand rows);
 
 }  // namespace detail
 

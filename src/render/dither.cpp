@@ -57,20 +57,20 @@ Rgb8Bytes to_rgb8(const Canvas& canvas, float amplitude, std::uint64_t seed) {
     Rgb8Bytes out(canvas.pixels.size() * 3);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, canvas.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
-        for (std::uint64_t y = rows.begin(); y != rows.end(); ++y) {
-            const Rgb* src = canvas.pixels.data() + y * canvas.width;
-            std::uint8_t* dst = out.data() + y * canvas.width * 3;
-            const std::uint64_t hy = (y * C2) ^ seed;
-            for (std::uint64_t x = 0; x < canvas.width; ++x) {
-                const std::uint64_t u = splitmix64((x * G) ^ hy);
-                const std::uint64_t v = splitmix64(u ^ 0xD17EULL);
-                const std::uint64_t w = splitmix64(u);
-                const float noise = (unit(u) - 0.5f) * amplitude;
-                const float tri = ((unit(v) + unit(w)) - 1.0f) / 255.0f;
-                quantise_pixel(src[x], noise, tri, dst + 3 * x);
-            }
-        }
-    });
+                          for (std::uint64_t y = rows.begin(); y != rows.end(); ++y) {
+                              const Rgb* src = canvas.pixels.data() + y * canvas.width;
+                              std::uint8_t* dst = out.data() + y * canvas.width * 3;
+                              const std::uint64_t hy = (y * C2) ^ seed;
+                              for (std::uint64_t x = 0; x < canvas.width; ++x) {
+                                  const std::uint64_t u = splitmix64((x * G) ^ hy);
+                                  const std::uint64_t v = splitmix64(u ^ 0xD17EULL);
+                                  const std::uint64_t w = splitmix64(u);
+                                  const float noise = (unit(u) - 0.5f) * amplitude;
+                                  const float tri = ((unit(v) + unit(w)) - 1.0f) / 255.0f;
+                                  quantise_pixel(src[x], noise, tri, dst + 3 * x);
+                              }
+                          }
+                      });
     return out;
 }
 

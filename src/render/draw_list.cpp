@@ -103,8 +103,8 @@ void DrawList::stroke(std::vector<Point>&& points, double half_width, const Pain
     stroke(owned_points_.back(), half_width, paint);
 }
 
-void DrawList::add_fill(std::span<const Edge> edges, BlendMode blend, std::shared_ptr<const void> paint,
-                        FillFn fill_fn, float grain) {
+void DrawList::add_fill(std::span<const Edge> edges, BlendMode blend, std::shared_ptr<const void> paint, FillFn fill_fn,
+                        float grain) {
     const detail::FillBox box = detail::fill_box(canvas_, edges);
     if (edges.empty() || box.w <= 0 || box.h <= 0 || bands_ == 0) return;  // draws nothing
     const auto [lo, hi] = bands_of(static_cast<double>(box.y0), static_cast<double>(box.y0 + box.h - 1));
@@ -151,13 +151,13 @@ void DrawList::paint_band(Scratch& scratch, RowBand band, std::int64_t b) const 
                     // each pixel of the band as the whole stroke does.
                     const std::span<const Point> part =
                         s.points.size() == 1 ? s.points : s.points.subspan(r.first, r.last - r.first + 2);
-                    detail::stroke_polyline_band(canvas, scratch.stroke, band, part,
-                                                 constant_half_width(s.half_width), s.paint);
+                    detail::stroke_polyline_band(canvas, scratch.stroke, band, part, constant_half_width(s.half_width),
+                                                 s.paint);
                 },
                 [&](const FillShape& f) { f.fill_fn(canvas, &scratch, band, f.edges, f.blend, f.paint, f.grain); },
                 [&](const DiscsShape& d) {
-                    detail::fill_concentric_discs_rows(canvas, d.cx, d.cy,
-                                                       std::span(radii_).subspan(d.first, d.count), d.paint, band);
+                    detail::fill_concentric_discs_rows(canvas, d.cx, d.cy, std::span(radii_).subspan(d.first, d.count),
+                                                       d.paint, band);
                 },
                 [&](const RectShape& r) {
                     detail::fill_rect_exact_rows(canvas, r.xa, r.ya, r.xb, r.yb, r.paint, band);
@@ -171,20 +171,19 @@ void DrawList::paint_whole() const {
     Canvas& canvas = canvas_;
     const RowBand all = whole_rows(canvas.height);
     for (const Shape& shape : shapes_) {
-        std::visit(
-            Overloaded{
-                [&](const StrokeShape& s) {
-                    stroke_polyline(canvas, s.points, constant_half_width(s.half_width), s.paint);
-                },
-                [&](const FillShape& f) { f.fill_fn(canvas, nullptr, all, f.edges, f.blend, f.paint, f.grain); },
-                [&](const DiscsShape& d) {
-                    for (std::size_t k = d.first; k < d.first + d.count; ++k) {
-                        detail::fill_disc_rows(canvas, d.cx, d.cy, radii_[k], d.paint, all);
-                    }
-                },
-                [&](const RectShape& r) { fill_rect_exact(canvas, r.xa, r.ya, r.xb, r.yb, r.paint); },
-            },
-            shape.what);
+        std::visit(Overloaded{
+                       [&](const StrokeShape& s) {
+                           stroke_polyline(canvas, s.points, constant_half_width(s.half_width), s.paint);
+                       },
+                       [&](const FillShape& f) { f.fill_fn(canvas, nullptr, all, f.edges, f.blend, f.paint, f.grain); },
+                       [&](const DiscsShape& d) {
+                           for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+                               detail::fill_disc_rows(canvas, d.cx, d.cy, radii_[k], d.paint, all);
+                           }
+                       },
+                       [&](const RectShape& r) { fill_rect_exact(canvas, r.xa, r.ya, r.xb, r.yb, r.paint); },
+                   },
+                   shape.what);
     }
 }
 

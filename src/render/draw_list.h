@@ -113,8 +113,8 @@ private:
     };
 
     template <FillPaint P>
-    static void fill_with(Canvas& canvas, Scratch* scratch, RowBand band, std::span<const Edge> edges,
-                          BlendMode blend, const void* paint, float grain);
+    static void fill_with(Canvas& canvas, Scratch* scratch, RowBand band, std::span<const Edge> edges, BlendMode blend,
+                          const void* paint, float grain);
     static std::vector<float>& accum_of(Scratch& scratch);
 
     void add_fill(std::span<const Edge> edges, BlendMode blend, std::shared_ptr<const void> paint, FillFn fill_fn,
@@ -140,8 +140,8 @@ private:
 };
 
 template <FillPaint P>
-void DrawList::fill_with(Canvas& canvas, Scratch* scratch, RowBand band, std::span<const Edge> edges,
-                         BlendMode blend, const void* paint, float grain) {
+void DrawList::fill_with(Canvas& canvas, Scratch* scratch, RowBand band, std::span<const Edge> edges, BlendMode blend,
+                         const void* paint, float grain) {
     const P& p = *static_cast<const P*>(paint);
     if (scratch == nullptr) {
         fill_edges(canvas, edges, blend, p, grain);
@@ -156,8 +156,7 @@ void DrawList::fill(std::span<const Edge> edges, BlendMode blend, const P& paint
 }
 
 template <FillPaint P>
-void DrawList::fill_rings(std::span<const std::vector<Point>> rings, BlendMode blend, const P& paint,
-                          float grain) {
+void DrawList::fill_rings(std::span<const std::vector<Point>> rings, BlendMode blend, const P& paint, float grain) {
     // Moving a vector keeps its buffer, so the span recorded stays valid
     // however the list of owned vectors grows.
     owned_edges_.push_back(ring_edges(rings));

@@ -121,10 +121,8 @@ FillBox fill_box(const Canvas& canvas, std::span<const Edge> edges) {
     FillBox box;
     box.x0 = std::max<std::int64_t>(0, to_i64(std::floor(min_x)));
     box.y0 = std::max<std::int64_t>(0, to_i64(std::floor(min_y)));
-    const std::int64_t x1 =
-        std::min(static_cast<std::int64_t>(canvas.width), to_i64(std::ceil(max_x)));
-    const std::int64_t y1 =
-        std::min(static_cast<std::int64_t>(canvas.height), to_i64(std::ceil(max_y)));
+    const std::int64_t x1 = std::min(static_cast<std::int64_t>(canvas.width), to_i64(std::ceil(max_x)));
+    const std::int64_t y1 = std::min(static_cast<std::int64_t>(canvas.height), to_i64(std::ceil(max_y)));
     if (x1 <= box.x0 || y1 <= box.y0) return FillBox{};
     box.w = x1 - box.x0;
     box.h = y1 - box.y0;
@@ -133,8 +131,7 @@ FillBox fill_box(const Canvas& canvas, std::span<const Edge> edges) {
     return box;
 }
 
-FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
-                         std::vector<float>& accum, RowBand rows) {
+FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges, std::vector<float>& accum, RowBand rows) {
     FillBox box = fill_box(canvas, edges);
     if (box.w <= 0 || box.h <= 0) return box;
     box.j0 = std::clamp(rows.first - box.y0, std::int64_t{0}, box.h);

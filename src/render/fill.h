@@ -82,12 +82,11 @@ FillBox fill_box(const Canvas& canvas, std::span<const Edge> edges);
 // into them; no rows (j0 = j1) when nothing can be drawn there. The box is
 // that of the whole fill, and an edge's pen steps through every row of the
 // box as in the whole fill, so each held row gets the same cells.
-FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges,
-                         std::vector<float>& accum, RowBand rows);
+FillBox accumulate_edges(const Canvas& canvas, std::span<const Edge> edges, std::vector<float>& accum, RowBand rows);
 
 template <FillPaint P>
-void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::span<const Edge> edges,
-               BlendMode blend, const P& paint, float grain) {
+void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::span<const Edge> edges, BlendMode blend,
+               const P& paint, float grain) {
     if (edges.empty()) return;
     const FillBox box = accumulate_edges(canvas, edges, accum, rows);
     with_blend_mode(blend, [&](auto mode) {
@@ -95,8 +94,8 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
             const float* row = accum.data() + (j - box.j0) * box.stride;
             const std::int64_t py = box.y0 + j;
             const double cy = static_cast<double>(py) + 0.5;
-            const std::uint64_t base = static_cast<std::uint64_t>(py) * canvas.width +
-                                       static_cast<std::uint64_t>(box.x0);
+            const std::uint64_t base =
+                static_cast<std::uint64_t>(py) * canvas.width + static_cast<std::uint64_t>(box.x0);
             // Rows of a small shape lie far apart in a large canvas; fetching
             // the start of the pixels two rows ahead hides most of that
             // latency (the hardware streams the rest of a long row).
@@ -128,8 +127,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                                 const PaintSample s = paint(static_cast<double>(box.x0 + i) + 0.5, cy);
                                 const float a = cov * s.alpha;
                                 if (a > 0.0f) {
-                                    blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i),
-                                                                       s.rgb, a);
+                                    blend_uniform_run8<mode()>(canvas, base + static_cast<std::uint64_t>(i), s.rgb, a);
                                 }
                                 i += 8;
                                 continue;
@@ -165,8 +163,7 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
                             }
                             const __m128 cv = _mm_loadu_ps(cov);
                             const __m128 a = _mm_mul_ps(cv, alpha);
-                            const __m128 live =
-                                _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpgt_ps(a, _mm_setzero_ps()));
+                            const __m128 live = _mm_and_ps(_mm_cmpgt_ps(cv, limit), _mm_cmpgt_ps(a, _mm_setzero_ps()));
                             blend_quad<mode()>(dst + 12 * half, src, a, live);
                         }
                         continue;
@@ -190,8 +187,8 @@ void fill_rows(Canvas& canvas, std::vector<float>& accum, RowBand rows, std::spa
 // filled at once, each with its own `accum` and the same fills in the same
 // order, therefore paint the canvas of one thread (DrawList).
 template <FillPaint P>
-void fill_edges_band(Canvas& canvas, std::vector<float>& accum, RowBand band,
-                     std::span<const Edge> edges, BlendMode blend, const P& paint, float grain) {
+void fill_edges_band(Canvas& canvas, std::vector<float>& accum, RowBand band, std::span<const Edge> edges,
+                     BlendMode blend, const P& paint, float grain) {
     fill_rows(canvas, accum, band, edges, blend, paint, grain);
 }
 
@@ -201,8 +198,7 @@ void fill_edges_band(Canvas& canvas, std::vector<float>& accum, RowBand band,
 // paint at its centre and blends with coverage = min(|winding area|, 1);
 // slivers of COVERAGE_SLIVER or less are left alone.
 template <FillPaint P>
-void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint,
-                float grain) {
+void fill_edges(Canvas& canvas, std::span<const Edge> edges, BlendMode blend, const P& paint, float grain) {
     std::vector<float>& held = detail::CanvasScratch::accum(canvas);
     std::vector<float> accum = std::move(held);
     detail::fill_rows(canvas, accum, whole_rows(canvas.height), edges, blend, paint, grain);
@@ -216,8 +212,8 @@ std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings);
 // Fills rings of points (units), each closed implicitly; rings of fewer than
 // 3 points are ignored. All rings are one fill, so they combine by winding.
 template <FillPaint P>
-void fill_rings(Canvas& canvas, std::span<const std::vector<Point>> rings, BlendMode blend,
-                const P& paint, float grain) {
+void fill_rings(Canvas& canvas, std::span<const std::vector<Point>> rings, BlendMode blend, const P& paint,
+                float grain) {
     const std::vector<Edge> edges = ring_edges(rings);
     fill_edges(canvas, edges, blend, paint, grain);
 }

@@ -95,8 +95,7 @@ std::expected<FontFace, std::string> FontFace::parse(std::span<const std::uint8_
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<FT_Long>::max())) {
         return std::unexpected(error_text(FT_Err_Invalid_Argument));
     }
-    if (const FT_Error e = FT_New_Memory_Face(library, bytes.data(),
-                                              static_cast<FT_Long>(bytes.size()), 0, &face)) {
+    if (const FT_Error e = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face)) {
         return std::unexpected(error_text(e));
     }
     font.face_.reset(face);
@@ -115,9 +114,8 @@ std::expected<FontFace, std::string> FontFace::parse(std::span<const std::uint8_
     // Only a `kern` table counts: the parser's kerning call may draw on
     // positioning tables in some builds, so it is asked only when one exists.
     FT_ULong kern_length = 0;
-    font.has_kern_table_ = FT_HAS_KERNING(face) &&
-                           FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &kern_length) == 0 &&
-                           kern_length > 0;
+    font.has_kern_table_ =
+        FT_HAS_KERNING(face) && FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &kern_length) == 0 && kern_length > 0;
 
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

@@ -39,9 +39,8 @@ inline GlyphPoint cubic_point(const GlyphSegment& s, float t) {
 // Appends the edges of `segments`, each chained from its mapped start. At
 // t = 1 both curve formulas give the end point exactly.
 template <class Map>
-    requires std::invocable<const Map&, GlyphPoint>
-void append_glyph_edges(std::span<const GlyphSegment> segments, const Map& map,
-                        std::vector<Edge>& edges) {
+requires std::invocable<const Map&, GlyphPoint>
+void append_glyph_edges(std::span<const GlyphSegment> segments, const Map& map, std::vector<Edge>& edges) {
     for (const GlyphSegment& s : segments) {
         Point from = map(s.p[0]);
         const auto edge_to = [&](GlyphPoint q) {
@@ -50,9 +49,7 @@ void append_glyph_edges(std::span<const GlyphSegment> segments, const Map& map,
             from = to;
         };
         switch (s.kind) {
-            case SegmentKind::Line:
-                edge_to(s.p[1]);
-                break;
+            case SegmentKind::Line: edge_to(s.p[1]); break;
             case SegmentKind::Quadratic:
                 for (int i = 1; i <= QUADRATIC_STEPS; ++i) {
                     edge_to(quadratic_point(s, static_cast<float>(i) * 0.125f));

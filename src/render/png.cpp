@@ -49,8 +49,7 @@ uLong crc_of(uLong crc, std::span<const std::uint8_t> bytes) {
 }
 
 // Appends a chunk: length, type, data and the CRC-32 of type and data.
-void put_chunk(std::vector<std::uint8_t>& out, std::string_view type,
-               std::span<const std::uint8_t> data) {
+void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data) {
     put_u32be(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t type_at = out.size();
     out.insert(out.end(), type.begin(), type.end());
@@ -147,16 +146,16 @@ void filter_up(const std::uint8_t* __restrict x, const std::uint8_t* __restrict 
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - b[i]);
 }
 
-void filter_average(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b,
-                    std::size_t n, std::uint8_t* __restrict out) {
+void filter_average(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b, std::size_t n,
+                    std::uint8_t* __restrict out) {
     for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - (b[i] >> 1));
     for (std::size_t i = BPP; i < n; ++i) {
         out[i] = static_cast<std::uint8_t>(x[i] - ((x[i - BPP] + b[i]) >> 1));
     }
 }
 
-void filter_paeth(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b,
-                  std::size_t n, std::uint8_t* __restrict out) {
+void filter_paeth(const std::uint8_t* __restrict x, const std::uint8_t* __restrict b, std::size_t n,
+                  std::uint8_t* __restrict out) {
     for (std::size_t i = 0; i < BPP && i < n; ++i) out[i] = static_cast<std::uint8_t>(x[i] - b[i]);
     for (std::size_t i = BPP; i < n; ++i) {
         out[i] = static_cast<std::uint8_t>(x[i] - paeth_predictor(x[i - BPP], b[i], b[i - BPP]));
@@ -165,10 +164,8 @@ void filter_paeth(const std::uint8_t* __restrict x, const std::uint8_t* __restri
 
 // Writes the filter byte and the filtered row x (previous row b) to out,
 // using `scratch` (4 x n bytes) for the candidates.
-void filter_row(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
-                std::uint8_t* scratch, std::uint8_t* out) {
-    const std::array<std::uint8_t*, 4> candidate = {scratch, scratch + n, scratch + 2 * n,
-                                                     scratch + 3 * n};
+void filter_row(const std::uint8_t* x, const std::uint8_t* b, std::size_t n, std::uint8_t* scratch, std::uint8_t* out) {
+    const std::array<std::uint8_t*, 4> candidate = {scratch, scratch + n, scratch + 2 * n, scratch + 3 * n};
     filter_sub(x, n, candidate[0]);
     filter_up(x, b, n, candidate[1]);
     filter_average(x, b, n, candidate[2]);
@@ -218,8 +215,8 @@ public:
     StripCompressor(const StripCompressor&) = delete;
     StripCompressor& operator=(const StripCompressor&) = delete;
 
-    Strip compress(std::span<const std::uint8_t> rgb8, std::size_t row_bytes,
-                   std::size_t first_row, std::size_t rows, bool last) {
+    Strip compress(std::span<const std::uint8_t> rgb8, std::size_t row_bytes, std::size_t first_row, std::size_t rows,
+                   bool last) {
         filtered_.resize(rows * (row_bytes + 1));
         scratch_.resize(4 * row_bytes);
         zero_row_.resize(row_bytes, 0);
@@ -246,8 +243,8 @@ private:
     // is kept, so the strips together hold no more than the file.
     std::vector<std::uint8_t> deflate_piece(std::span<const std::uint8_t> data, bool last) {
         if (deflateReset(&zs_) != Z_OK) fatal("deflate state broken");
-        deflated_.resize(std::max<std::size_t>(deflated_.size(),
-                                               deflateBound(&zs_, static_cast<uLong>(data.size())) + 16));
+        deflated_.resize(
+            std::max<std::size_t>(deflated_.size(), deflateBound(&zs_, static_cast<uLong>(data.size())) + 16));
         zs_.next_in = const_cast<Bytef*>(data.data());
         zs_.avail_in = static_cast<uInt>(data.size());
         const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
@@ -272,8 +269,8 @@ private:
 
 // Appends the image data as IDAT chunks, one per strip: the first also
 // carries the zlib header, the last the combined Adler-32.
-void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> rgb8,
-                    std::uint32_t width, std::uint32_t height) {
+void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> rgb8, std::uint32_t width,
+                    std::uint32_t height) {
     const std::size_t row_bytes = std::size_t{width} * BPP;
     const std::size_t rows_per_strip = std::max<std::size_t>(1, STRIP_TARGET_BYTES / (row_bytes + 1));
     const std::size_t strip_count = (height + rows_per_strip - 1) / rows_per_strip;
@@ -312,8 +309,7 @@ void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t
     tbb::parallel_for(std::size_t{0}, strip_count, [&](std::size_t s) {
         const Strip& strip = strips[s];
         const std::span<const std::uint8_t> head = std::span(header).first(s == 0 ? 2 : 0);
-        const std::span<const std::uint8_t> tail =
-            std::span(trailer).first(s + 1 == strip_count ? 4 : 0);
+        const std::span<const std::uint8_t> tail = std::span(trailer).first(s + 1 == strip_count ? 4 : 0);
         const std::size_t length = head.size() + strip.deflated.size() + tail.size();
         if (length > MAX_CHUNK_DATA) fatal("deflated strip exceeds a chunk");
 
@@ -339,9 +335,9 @@ void put_image_data(std::vector<std::uint8_t>& out, std::span<const std::uint8_t
 // ---------------------------------------------------------------------------
 // [SECTION] encode_png
 
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(
-    std::span<const std::uint8_t> rgb8, std::uint32_t width, std::uint32_t height,
-    std::span<const PngText> texts) {
+std::expected<std::vector<std::uint8_t>, std::string> encode_png(std::span<const std::uint8_t> rgb8,
+                                                                 std::uint32_t width, std::uint32_t height,
+                                                                 std::span<const PngText> texts) {
     if (width == 0 || height == 0) return std::unexpected("image width or height is zero");
     if (height > MAX_CHUNK_DATA) return std::unexpected("image height exceeds the PNG limit");
     // A strip holds at least one row, and zlib counts its input in 32 bits.

@@ -24,8 +24,8 @@ inline constexpr std::uint32_t PNG_PIXELS_PER_METRE = 11811;
 // Encodes `rgb8` (width x height x 3 bytes, rows top to bottom). The error is
 // the encoder's refusal of its input: an empty or oversized image, a buffer
 // of the wrong length, an invalid keyword or a text that is not UTF-8.
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(
-    std::span<const std::uint8_t> rgb8, std::uint32_t width, std::uint32_t height,
-    std::span<const PngText> texts);
+std::expected<std::vector<std::uint8_t>, std::string> encode_png(std::span<const std::uint8_t> rgb8,
+                                                                 std::uint32_t width, std::uint32_t height,
+                                                                 std::span<const PngText> texts);
 
 }  // namespace quorbel::render

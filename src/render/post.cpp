@@ -40,44 +40,43 @@ Rgb mul(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 
 // Each cell holds the mean of its block's pixels weighted by how far their
 // luma rises above the threshold; pixels outside the source weigh nothing.
-void bright_pass(const Canvas& canvas, std::uint64_t cell, float threshold, const BloomSource& source,
-                 Grid& grid) {
+void bright_pass(const Canvas& canvas, std::uint64_t cell, float threshold, const BloomSource& source, Grid& grid) {
     const float range = std::max(1.0f - threshold, 0.001f);
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, grid.h),
                       [&](const tbb::blocked_range<std::uint64_t>& grid_rows) {
-        std::vector<Rgb> sums(grid.w);
-        std::vector<float> counts(grid.w);
-        for (std::uint64_t gy = grid_rows.begin(); gy != grid_rows.end(); ++gy) {
-            std::fill(sums.begin(), sums.end(), Rgb{});
-            std::fill(counts.begin(), counts.end(), 0.0f);
-            const std::uint64_t y_end = std::min(canvas.height, cell * (gy + 1));
-            // Row by row, left to right: the order each cell's sums are formed in.
-            for (std::uint64_t y = cell * gy; y < y_end; ++y) {
-                const Rgb* row = canvas.pixels.data() + y * canvas.width;
-                const bool row_lit = y >= source.y0 && y < source.y1;
-                for (std::uint64_t gx = 0; gx < grid.w; ++gx) {
-                    const std::uint64_t x_end = std::min(canvas.width, cell * (gx + 1));
-                    Rgb s = sums[gx];
-                    float n = counts[gx];
-                    for (std::uint64_t x = cell * gx; x < x_end; ++x) {
-                        n += 1.0f;
-                        if (!row_lit || x < source.x0 || x >= source.x1) continue;
-                        const Rgb& p = row[x];
-                        const float luma = 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
-                        const float b = std::max(0.0f, (luma - threshold) / range);
-                        s = Rgb{s.r + b * p.r, s.g + b * p.g, s.b + b * p.b};
-                    }
-                    sums[gx] = s;
-                    counts[gx] = n;
-                }
-            }
-            for (std::uint64_t gx = 0; gx < grid.w; ++gx) {
-                const Rgb& s = sums[gx];
-                const float n = counts[gx];
-                grid.at(gx, gy) = Rgb{s.r / n, s.g / n, s.b / n};
-            }
-        }
-    });
+                          std::vector<Rgb> sums(grid.w);
+                          std::vector<float> counts(grid.w);
+                          for (std::uint64_t gy = grid_rows.begin(); gy != grid_rows.end(); ++gy) {
+                              std::fill(sums.begin(), sums.end(), Rgb{});
+                              std::fill(counts.begin(), counts.end(), 0.0f);
+                              const std::uint64_t y_end = std::min(canvas.height, cell * (gy + 1));
+                              // Row by row, left to right: the order each cell's sums are formed in.
+                              for (std::uint64_t y = cell * gy; y < y_end; ++y) {
+                                  const Rgb* row = canvas.pixels.data() + y * canvas.width;
+                                  const bool row_lit = y >= source.y0 && y < source.y1;
+                                  for (std::uint64_t gx = 0; gx < grid.w; ++gx) {
+                                      const std::uint64_t x_end = std::min(canvas.width, cell * (gx + 1));
+                                      Rgb s = sums[gx];
+                                      float n = counts[gx];
+                                      for (std::uint64_t x = cell * gx; x < x_end; ++x) {
+                                          n += 1.0f;
+                                          if (!row_lit || x < source.x0 || x >= source.x1) continue;
+                                          const Rgb& p = row[x];
+                                          const float luma = 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
+                                          const float b = std::max(0.0f, (luma - threshold) / range);
+                                          s = Rgb{s.r + b * p.r, s.g + b * p.g, s.b + b * p.b};
+                                      }
+                                      sums[gx] = s;
+                                      counts[gx] = n;
+                                  }
+                              }
+                              for (std::uint64_t gx = 0; gx < grid.w; ++gx) {
+                                  const Rgb& s = sums[gx];
+                                  const float n = counts[gx];
+                                  grid.at(gx, gy) = Rgb{s.r / n, s.g / n, s.b / n};
+                              }
+                          }
+                      });
 }
 
 std::uint64_t clamp_index(std::int64_t i, std::uint64_t n) {
@@ -113,15 +112,13 @@ Rgb add_times(Rgb sum, Rgb cell, std::uint64_t times) {
 // One running-sum box filter of half-width k along x (from `in` into `out`),
 // edges repeated.
 void box_rows(const Grid& in, Grid& out, std::int64_t k, float w) {
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, in.h),
-                      [&](const tbb::blocked_range<std::uint64_t>& rows) {
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, in.h), [&](const tbb::blocked_range<std::uint64_t>& rows) {
         for (std::uint64_t y = rows.begin(); y != rows.end(); ++y) {
             const Rgb* src = in.cells.data() + y * in.w;
             Rgb* dst = out.cells.data() + y * in.w;
             Rgb sum{};
-            for_each_window_cell(k, in.w, [&](std::uint64_t i, std::uint64_t times) {
-                sum = add_times(sum, src[i], times);
-            });
+            for_each_window_cell(k, in.w,
+                                 [&](std::uint64_t i, std::uint64_t times) { sum = add_times(sum, src[i], times); });
             for (std::uint64_t x = 0; x < in.w; ++x) {
                 dst[x] = mul(sum, w);
                 const auto xi = static_cast<std::int64_t>(x);
@@ -137,24 +134,24 @@ void box_rows(const Grid& in, Grid& out, std::int64_t k, float w) {
 void box_columns(const Grid& in, Grid& out, std::int64_t k, float w) {
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, in.w, 32),
                       [&](const tbb::blocked_range<std::uint64_t>& cols) {
-        const std::uint64_t c0 = cols.begin();
-        const std::uint64_t n = cols.end() - c0;
-        std::vector<Rgb> sums(n);
-        for_each_window_cell(k, in.h, [&](std::uint64_t row, std::uint64_t times) {
-            const Rgb* src = in.cells.data() + row * in.w + c0;
-            for (std::uint64_t c = 0; c < n; ++c) sums[c] = add_times(sums[c], src[c], times);
-        });
-        for (std::uint64_t y = 0; y < in.h; ++y) {
-            const auto yi = static_cast<std::int64_t>(y);
-            const Rgb* enter = in.cells.data() + clamp_index(yi + k + 1, in.h) * in.w + c0;
-            const Rgb* leave = in.cells.data() + clamp_index(yi - k, in.h) * in.w + c0;
-            Rgb* dst = out.cells.data() + y * in.w + c0;
-            for (std::uint64_t c = 0; c < n; ++c) {
-                dst[c] = mul(sums[c], w);
-                sums[c] = add(sums[c], sub(enter[c], leave[c]));
-            }
-        }
-    });
+                          const std::uint64_t c0 = cols.begin();
+                          const std::uint64_t n = cols.end() - c0;
+                          std::vector<Rgb> sums(n);
+                          for_each_window_cell(k, in.h, [&](std::uint64_t row, std::uint64_t times) {
+                              const Rgb* src = in.cells.data() + row * in.w + c0;
+                              for (std::uint64_t c = 0; c < n; ++c) sums[c] = add_times(sums[c], src[c], times);
+                          });
+                          for (std::uint64_t y = 0; y < in.h; ++y) {
+                              const auto yi = static_cast<std::int64_t>(y);
+                              const Rgb* enter = in.cells.data() + clamp_index(yi + k + 1, in.h) * in.w + c0;
+                              const Rgb* leave = in.cells.data() + clamp_index(yi - k, in.h) * in.w + c0;
+                              Rgb* dst = out.cells.data() + y * in.w + c0;
+                              for (std::uint64_t c = 0; c < n; ++c) {
+                                  dst[c] = mul(sums[c], w);
+                                  sums[c] = add(sums[c], sub(enter[c], leave[c]));
+                              }
+                          }
+                      });
 }
 
 // Where a pixel centre falls between grid cell centres along one axis.
@@ -165,8 +162,8 @@ struct GridTap {
 };
 
 GridTap grid_tap(std::uint64_t p, std::uint64_t cell, std::uint64_t n) {
-    const float g = std::clamp((static_cast<float>(p) + 0.5f) / static_cast<float>(cell) - 0.5f, 0.0f,
-                               static_cast<float>(n - 1));
+    const float g =
+        std::clamp((static_cast<float>(p) + 0.5f) / static_cast<float>(cell) - 0.5f, 0.0f, static_cast<float>(n - 1));
     const float g0 = std::floor(g);
     const auto i0 = static_cast<std::uint64_t>(g0);
     return {i0, std::min(n - 1, i0 + 1), g - g0};
@@ -223,8 +220,8 @@ void bloom(Canvas& canvas, double radius, float strength, float threshold, const
             const Rgb& c01 = row1[tx.i0];
             const Rgb& c11 = row1[tx.i1];
             const auto screen = [&](float p, float v00, float v10, float v01, float v11) {
-                float s = ((v11 * fx + v01 * (1.0f - fx)) * fy + (v10 * fx + v00 * (1.0f - fx)) * (1.0f - fy)) *
-                          strength;
+                float s =
+                    ((v11 * fx + v01 * (1.0f - fx)) * fy + (v10 * fx + v00 * (1.0f - fx)) * (1.0f - fy)) * strength;
                 // Capped so that a glow that is not a number caps too: one
                 // such pixel spreads through the running sums of the blur.
                 s = s < 1.0f ? s : 1.0f;
@@ -251,8 +248,8 @@ void paper_grain(Canvas& canvas, float strength, std::uint64_t seed) {
     for (std::uint64_t x = 0; x < canvas.width; ++x) {
         const double u = static_cast<double>(x) / scale;
         const double u7 = 7.0 * u;
-        columns[x] = {noise_column(u7), noise_column(u7 * octave), noise_column(u7 * octave2),
-                      noise_column(220.0 * u), noise_column(900.0 * u)};
+        columns[x] = {noise_column(u7), noise_column(u7 * octave), noise_column(u7 * octave2), noise_column(220.0 * u),
+                      noise_column(900.0 * u)};
     }
     for_each_row(canvas, [&](std::uint64_t y) {
         const double v = static_cast<double>(y) / scale;

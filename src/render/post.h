@@ -23,8 +23,7 @@ struct BloomSource {
 // 16 times coarser than the canvas, with running-sum box filters whose cost
 // does not depend on the radius (units); the glow is capped at 1 per channel.
 // Pixels outside `source` give no light, though the glow reaches them.
-void bloom(Canvas& canvas, double radius, float strength, float threshold,
-           const BloomSource& source = {});
+void bloom(Canvas& canvas, double radius, float strength, float threshold, const BloomSource& source = {});
 
 // Multiplies every pixel by 1 + strength x a layered gradient-noise texture
 // (a soft cloud, a fibre streak along x and a fine tooth).

@@ -13,8 +13,7 @@ void fill_rect_exact(Canvas& canvas, double xa, double ya, double xb, double yb,
 namespace detail {
 
 // fill_rect_exact limited to the pixels of `rows`.
-void fill_rect_exact_rows(Canvas& canvas, double xa, double ya, double xb, double yb, const Paint& paint,
-                          RowBand rows);
+void fill_rect_exact_rows(Canvas& canvas, double xa, double ya, double xb, double yb, const Paint& paint, RowBand rows);
 
 }  // namespace detail
 

@@ -56,8 +56,7 @@ public:
         // kept apart from the true boundary by a margin far above the
         // rounding of the coordinates, so the spans skip or shortcut only
         // pixels whose measured coverage is certain.
-        const double magnitude =
-            std::max({std::abs(p0.x), std::abs(p0.y), std::abs(p1.x), std::abs(p1.y), r0, r1});
+        const double magnitude = std::max({std::abs(p0.x), std::abs(p0.y), std::abs(p1.x), std::abs(p1.y), r0, r1});
         margin_ = 1e-3 + 1e-9 * magnitude;
         reach_ = std::max(r0, r1) + 0.5 + margin_;
         rho_ = std::min(r0, r1) - 0.5 - margin_;
@@ -196,8 +195,8 @@ PixelBox capsule_box(const Canvas& canvas, Point p0, Point p1, double r0, double
             std::min(last_row, to_i64(std::ceil(std::max(p0.y, p1.y) + u)))};
 }
 
-void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0,
-                    Point p1, double r0, double r1) {
+void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0, Point p1, double r0,
+                    double r1) {
     PixelBox box = capsule_box(canvas, p0, p1, r0, r1);
     box.y0 = std::max(box.y0, stroke_box.y0);
     box.y1 = std::min(box.y1, stroke_box.y1);
@@ -272,8 +271,7 @@ void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& strok
     scratch.touched.insert(scratch.touched.end(), found, found + held);
 }
 
-void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box,
-                    const Paint& paint) {
+void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, const Paint& paint) {
     const std::uint32_t* touched = scratch.touched.data();
     const std::size_t n = scratch.touched.size();
     // Maps a canvas index to its entry in the stroke's compact scratch. The
@@ -281,8 +279,8 @@ void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& strok
     // indices below 2^32 is off by at most one and is corrected.
     const std::uint64_t width = canvas.width;
     const std::uint64_t stride = static_cast<std::uint64_t>(stroke_box.x1 - stroke_box.x0 + 1);
-    const std::uint64_t base = static_cast<std::uint64_t>(stroke_box.y0) * width +
-                               static_cast<std::uint64_t>(stroke_box.x0);
+    const std::uint64_t base =
+        static_cast<std::uint64_t>(stroke_box.y0) * width + static_cast<std::uint64_t>(stroke_box.x0);
     const auto width_s = static_cast<std::int64_t>(width);
     const double inv_width = 1.0 / static_cast<double>(width_s);
     float* coverage = scratch.coverage;

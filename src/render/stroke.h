@@ -78,12 +78,11 @@ struct GatherScratch {
 // coverage then stays in the cache however far apart its rows lie in the
 // canvas. Cutting rows changes no pixel's measure: a pixel's coverage
 // depends only on the capsule and the pixel's centre.
-void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0,
-                    Point p1, double r0, double r1);
+void gather_capsule(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, Point p0, Point p1, double r0,
+                    double r1);
 
 // Blends every gathered pixel once and leaves the scratch clean.
-void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box,
-                    const Paint& paint);
+void blend_gathered(Canvas& canvas, GatherScratch scratch, const PixelBox& stroke_box, const Paint& paint);
 
 inline double at_least_half(double half_width) { return half_width >= 0.5 ? half_width : 0.5; }
 
@@ -122,9 +121,8 @@ void stroke_rows(Canvas& canvas, GatherScratch scratch, RowBand rows, std::span<
         box.include(b);
     });
     if (box.empty()) return;
-    each_segment([&](Point p0, Point p1, double r0, double r1) {
-        gather_capsule(canvas, scratch, box, p0, p1, r0, r1);
-    });
+    each_segment(
+        [&](Point p0, Point p1, double r0, double r1) { gather_capsule(canvas, scratch, box, p0, p1, r0, r1); });
     blend_gathered(canvas, scratch, box, paint);
 }
 
@@ -135,8 +133,8 @@ void stroke_rows(Canvas& canvas, GatherScratch scratch, RowBand rows, std::span<
 // the same strokes in the same order, therefore paint the canvas of one
 // thread (DrawList).
 template <HalfWidthFn H>
-void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band,
-                          std::span<const Point> points, const H& half_width, Paint paint) {
+void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band, std::span<const Point> points,
+                          const H& half_width, Paint paint) {
     const RowBand rows{std::max<std::int64_t>(band.first, 0),
                        std::min(band.last, static_cast<std::int64_t>(canvas.height) - 1)};
     if (rows.first > rows.last || canvas.width == 0) return;
@@ -151,8 +149,7 @@ void stroke_polyline_band(Canvas& canvas, StrokeScratch& scratch, RowBand band,
 // thinner than a pixel is drawn one pixel wide with its opacity scaled by
 // its true width, so fine lines keep their weight at every canvas size.
 template <HalfWidthFn H>
-void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& half_width,
-                     Paint paint) {
+void stroke_polyline(Canvas& canvas, std::span<const Point> points, const H& half_width, Paint paint) {
     using detail::CanvasScratch;
     detail::stroke_rows(canvas, {CanvasScratch::clean_coverage(canvas), CanvasScratch::touched(canvas)},
                         whole_rows(canvas.height), points, half_width, paint);

@@ -104,9 +104,9 @@ __attribute__((target("avx2"))) inline __m256d clamp01_x4(__m256d v) {
     return _mm256_min_pd(lo, _mm256_set1_pd(1.0));
 }
 
-__attribute__((target("avx2"))) std::size_t measure_run_x4(const RowMeasure& m, std::int64_t from,
-                                                           std::int64_t to, float* cov,
-                                                           std::uint64_t first_index, std::uint32_t* found) {
+__attribute__((target("avx2"))) std::size_t measure_run_x4(const RowMeasure& m, std::int64_t from, std::int64_t to,
+                                                           float* cov, std::uint64_t first_index,
+                                                           std::uint32_t* found) {
     const __m256d p0x = _mm256_set1_pd(m.p0x);
     const __m256d p0y = _mm256_set1_pd(m.p0y);
     const __m256d dx = _mm256_set1_pd(m.dx);
@@ -127,7 +127,8 @@ __attribute__((target("avx2"))) std::size_t measure_run_x4(const RowMeasure& m, 
                                half);
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
     for (; x <= to; x += 4) {
-        const __m256d t = clamp01_x4(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(cx, p0x), dx), ey_dy), inv));
+        const __m256d t =
+            clamp01_x4(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(cx, p0x), dx), ey_dy), inv));
         const __m256d qx = _mm256_sub_pd(_mm256_add_pd(p0x, _mm256_mul_pd(t, dx)), cx);
         const __m256d qy = _mm256_sub_pd(_mm256_add_pd(p0y, _mm256_mul_pd(t, dy)), cy);
         const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(qx, qx), _mm256_mul_pd(qy, qy)));

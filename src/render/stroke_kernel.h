@@ -31,8 +31,8 @@ struct RowMeasure {
 // column `from`; `found` receives up to to - from + 1 canvas indices and
 // must have room for 3 more (scratch space of the four-lane form). Returns
 // how many it found.
-using MeasureRunFn = std::size_t (*)(const RowMeasure& m, std::int64_t from, std::int64_t to,
-                                     float* cov, std::uint64_t first_index, std::uint32_t* found);
+using MeasureRunFn = std::size_t (*)(const RowMeasure& m, std::int64_t from, std::int64_t to, float* cov,
+                                     std::uint64_t first_index, std::uint32_t* found);
 
 std::size_t measure_run_portable(const RowMeasure& m, std::int64_t from, std::int64_t to, float* cov,
                                  std::uint64_t first_index, std::uint32_t* found);

@@ -40,8 +40,7 @@ LineLayout layout_line(const FontFace& face, std::string_view text, double spaci
     return layout;
 }
 
-std::vector<Edge> line_edges(const FontFace& face, const LineLayout& layout, double x, double y,
-                             double size) {
+std::vector<Edge> line_edges(const FontFace& face, const LineLayout& layout, double x, double y, double size) {
     const double v = line_height_scale(face);
     std::vector<Edge> edges;
     std::vector<GlyphSegment> outline;
@@ -49,15 +48,18 @@ std::vector<Edge> line_edges(const FontFace& face, const LineLayout& layout, dou
         face.outline(g.glyph, outline);
         if (outline.empty()) continue;
         const double ox = g.x * size + x;
-        append_glyph_edges(outline, [&](GlyphPoint p) {
-            return Point{ox + static_cast<double>(p.x) * v * size, y - static_cast<double>(p.y) * v * size};
-        }, edges);
+        append_glyph_edges(
+            outline,
+            [&](GlyphPoint p) {
+                return Point{ox + static_cast<double>(p.x) * v * size, y - static_cast<double>(p.y) * v * size};
+            },
+            edges);
     }
     return edges;
 }
 
-std::vector<Edge> circle_edges(const FontFace& face, const LineLayout& layout, double cx,
-                               double cy, double radius, double angle, double size) {
+std::vector<Edge> circle_edges(const FontFace& face, const LineLayout& layout, double cx, double cy, double radius,
+                               double angle, double size) {
     const double v = line_height_scale(face);
     // Half the text's arc length, as an angle, before the centre angle.
     const double start = (layout.width * size * -0.5) / radius + angle;
@@ -74,17 +76,20 @@ std::vector<Edge> circle_edges(const FontFace& face, const LineLayout& layout, d
         if (outline.empty()) continue;
         // The glyph's baseline is the tangent at its centre, its up the
         // outward radius.
-        append_glyph_edges(outline, [&](GlyphPoint p) {
-            const double along = (static_cast<double>(p.x) * v - h) * size;
-            const double up = static_cast<double>(p.y) * v * size;
-            return Point{up * cos_t + (px - along * sin_t), up * sin_t + (py + along * cos_t)};
-        }, edges);
+        append_glyph_edges(
+            outline,
+            [&](GlyphPoint p) {
+                const double along = (static_cast<double>(p.x) * v - h) * size;
+                const double up = static_cast<double>(p.y) * v * size;
+                return Point{up * cos_t + (px - along * sin_t), up * sin_t + (py + along * cos_t)};
+            },
+            edges);
     }
     return edges;
 }
 
-double draw_text(Canvas& canvas, const FontFace& face, std::string_view text, double x, double y,
-                 double size, double spacing, TextAlign align, const Paint& paint) {
+double draw_text(Canvas& canvas, const FontFace& face, std::string_view text, double x, double y, double size,
+                 double spacing, TextAlign align, const Paint& paint) {
     const LineLayout layout = layout_line(face, text, spacing);
     const double w = size * layout.width;
     double left = x;
@@ -97,9 +102,8 @@ double draw_text(Canvas& canvas, const FontFace& face, std::string_view text, do
     return w;
 }
 
-void draw_text_on_circle(Canvas& canvas, const FontFace& face, std::string_view text, double cx,
-                         double cy, double radius, double angle, double size, double spacing,
-                         const Paint& paint) {
+void draw_text_on_circle(Canvas& canvas, const FontFace& face, std::string_view text, double cx, double cy,
+                         double radius, double angle, double size, double spacing, const Paint& paint) {
     const LineLayout layout = layout_line(face, text, spacing);
     fill_text(canvas, circle_edges(face, layout, cx, cy, radius, angle, size), paint);
 }

@@ -40,22 +40,20 @@ LineLayout layout_line(const FontFace& face, std::string_view text, double spaci
 // Draws a line with its baseline at y (units), aligned on x, and returns
 // its width in units (size x layout width). The paint's colour at its
 // opacity is the fill colour; its blend and grain go to the fill.
-double draw_text(Canvas& canvas, const FontFace& face, std::string_view text, double x, double y,
-                 double size, double spacing, TextAlign align, const Paint& paint);
+double draw_text(Canvas& canvas, const FontFace& face, std::string_view text, double x, double y, double size,
+                 double spacing, TextAlign align, const Paint& paint);
 
 // Draws a line whose baseline follows the circle of `radius` around
 // (cx, cy), centred on `angle` (radians), glyphs upright to the circle with
 // their tops outward, running towards increasing angle (clockwise on the
 // canvas).
-void draw_text_on_circle(Canvas& canvas, const FontFace& face, std::string_view text, double cx,
-                         double cy, double radius, double angle, double size, double spacing,
-                         const Paint& paint);
+void draw_text_on_circle(Canvas& canvas, const FontFace& face, std::string_view text, double cx, double cy,
+                         double radius, double angle, double size, double spacing, const Paint& paint);
 
 // The edges the two drawing operations fill (units): a laid-out line with
 // its first pen position at x, or around a circle as above.
-std::vector<Edge> line_edges(const FontFace& face, const LineLayout& layout, double x, double y,
-                             double size);
-std::vector<Edge> circle_edges(const FontFace& face, const LineLayout& layout, double cx,
-                               double cy, double radius, double angle, double size);
+std::vector<Edge> line_edges(const FontFace& face, const LineLayout& layout, double x, double y, double size);
+std::vector<Edge> circle_edges(const FontFace& face, const LineLayout& layout, double cx, double cy, double radius,
+                               double angle, double size);
 
 }  // namespace quorbel::render

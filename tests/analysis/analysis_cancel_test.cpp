@@ -20,8 +20,8 @@ using testing::TempDir;
 TEST(AnalysisCancel, StopsAtTheStageBoundaryAfterTheFlagIsSet) {
     TempDir dir;
     const auto path = dir.write("notes.txt", std::string(100'000, 'x') + "some text");
-    for (const std::string stop_at : {"hashing", "measuring entropy", "reading structure", "reading strings",
-                                      "finding recurring sequences"}) {
+    for (const std::string stop_at :
+         {"hashing", "measuring entropy", "reading structure", "reading strings", "finding recurring sequences"}) {
         std::atomic<bool> cancel{false};
         std::vector<std::string> stages;
         const auto result = analyze_path(
@@ -44,9 +44,7 @@ TEST(AnalysisCancel, StopsAtTheStageBoundaryAfterTheFlagIsSet) {
 TEST(AnalysisCancel, AHugeFileIsLeftMidDigest) {
     TempDir dir;
     const auto path = dir.path() / "huge.bin";
-    {
-        std::ofstream(path, std::ios::binary).put('x');
-    }
+    { std::ofstream(path, std::ios::binary).put('x'); }
     std::filesystem::resize_file(path, std::uint64_t{64} << 30);  // sparse: no disk used
     std::atomic<bool> cancel{false};
     const auto start = std::chrono::steady_clock::now();
@@ -64,11 +62,12 @@ TEST(AnalysisCancel, AHugeFileIsLeftMidDigest) {
 
 TEST(AnalysisCancel, AFolderIsLeftBetweenItsFiles) {
     TempDir dir;
-    for (int i = 0; i < 5; ++i) dir.write("app/file" + std::to_string(i) + ".bin", std::string(1000, static_cast<char>('a' + i)));
+    for (int i = 0; i < 5; ++i)
+        dir.write("app/file" + std::to_string(i) + ".bin", std::string(1000, static_cast<char>('a' + i)));
     std::atomic<bool> cancel{true};
     std::vector<std::string> stages;
-    const auto result =
-        analyze_path(dir.path() / "app", [&](float, std::string_view stage) { stages.emplace_back(stage); }, &cancel);
+    const auto result = analyze_path(
+        dir.path() / "app", [&](float, std::string_view stage) { stages.emplace_back(stage); }, &cancel);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "analysis cancelled");
     EXPECT_EQ(stages, std::vector<std::string>{"collecting folder"});

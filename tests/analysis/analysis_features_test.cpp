@@ -30,7 +30,7 @@ TEST(Features, FormulasOnASmallFixture) {
     EXPECT_DOUBLE_EQ(f.region_richness, std::log(3.0) / std::log(64.0));
     EXPECT_DOUBLE_EQ(f.size_scale, 0.0);
     EXPECT_DOUBLE_EQ(f.import_richness, std::log(4.0) / std::log(3000.0));  // 1 + max(0,1) + 2
-    EXPECT_DOUBLE_EQ(f.string_density, 3.0 / 12.0);                     // L / 1024 < 1
+    EXPECT_DOUBLE_EQ(f.string_density, 3.0 / 12.0);                         // L / 1024 < 1
 }
 
 TEST(Features, LimitsAndWrapping) {

@@ -19,8 +19,8 @@ TEST(IdentityText, StemLettersKindAndSortedUniqueLibraries) {
 }
 
 TEST(IdentityText, ProductAndCompanyWhateverTheCase) {
-    const std::string upper = identity_text(std::string("Fancy App"), std::string("ACME Corp"), "a.exe",
-                                            FileKind::Pe, {});
+    const std::string upper =
+        identity_text(std::string("Fancy App"), std::string("ACME Corp"), "a.exe", FileKind::Pe, {});
     EXPECT_EQ(upper, "product:fancy app|acme corp");
     EXPECT_EQ(identity_text(std::string("FANCY APP"), std::string("acme corp"), "other.dll", FileKind::Folder,
                             std::vector<Library>{{"x.dll", 1}}),
@@ -42,7 +42,9 @@ TEST(KeepLetters, UnicodeAlphabeticOnly) {
         {"a1-b_2.c", "abc"},
         {"ünïcode-42_ß", "ünïcodeß"},
         {"日本2", "日本"},
-        {"\xff" "ok", "ok"},                                                       // invalid byte dropped
+        {"\xff"
+         "ok",
+         "ok"},  // invalid byte dropped
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(keep_letters(c.in), c.out) << c.in;
@@ -50,8 +52,7 @@ TEST(KeepLetters, UnicodeAlphabeticOnly) {
 
 TEST(LowercaseLibraryNames, FullMappingInListOrder) {
     const std::vector<Library> libraries = {{"KERNEL32.DLL", 3}, {"İX", 0}};
-    EXPECT_EQ(lowercase_library_names(libraries),
-              (std::vector<std::string>{"kernel32.dll", "i\xcc\x87x"}));
+    EXPECT_EQ(lowercase_library_names(libraries), (std::vector<std::string>{"kernel32.dll", "i\xcc\x87x"}));
 }
 
 TEST(Seeds, DigestSeedIsLittleEndianAndIdentitySeedFollowsTheText) {

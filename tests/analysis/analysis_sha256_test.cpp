@@ -18,8 +18,7 @@ std::string hex(const Sha256Digest& digest) {
 }
 
 TEST(Sha256Digest, KnownVectors) {
-    EXPECT_EQ(hex(sha256_digest({})),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hex(sha256_digest({})), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const std::string abc = "abc";
     EXPECT_EQ(hex(sha256_digest(std::span(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()))),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

@@ -27,11 +27,10 @@ TEST(FolderNames, SortByBytesWithPrefixesFirst) {
         bool before;
     };
     const Case cases[] = {
-        {"B", "a", true},          {"a", "B", false},    {"ab", "abc", true}, {"abc", "ab", false},
-        {"z", "\xc3\xa9", true},   {"same", "same", false}, {"", "a", true},
+        {"B", "a", true},        {"a", "B", false},       {"ab", "abc", true}, {"abc", "ab", false},
+        {"z", "\xc3\xa9", true}, {"same", "same", false}, {"", "a", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(compare_file_names({c.a}, {c.b}), c.before) << c.a << " vs " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(compare_file_names({c.a}, {c.b}), c.before) << c.a << " vs " << c.b;
 }
 
 TEST(CollectFolder, FilesInNameOrderWithKindsAndSubfoldersWhereTheySort) {
@@ -41,7 +40,9 @@ TEST(CollectFolder, FilesInNameOrderWithKindsAndSubfoldersWhereTheySort) {
     dir.write("README.md", "# readme");
     dir.write("data.dat", "MZ in disguise");
     dir.write("m.txt", "M");
-    dir.write("elf.bin", "\x7f" "ELF....");
+    dir.write("elf.bin",
+              "\x7f"
+              "ELF....");
 
     auto bundle = collect_folder(dir.path());
     ASSERT_TRUE(bundle) << bundle.error();
@@ -97,9 +98,7 @@ TEST(CollectFolder, SkipsLinksSpecialFilesEmptyFilesAndOversizedFiles) {
     std::filesystem::create_symlink(outside.path() / "secret/file.txt", dir.path() / "linked.txt");
     ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     // Sparse: reported as 4 GiB, never read, and a later small file still fits.
-    {
-        std::ofstream huge(dir.path() / "a-huge.bin", std::ios::binary);
-    }
+    { std::ofstream huge(dir.path() / "a-huge.bin", std::ios::binary); }
     std::filesystem::resize_file(dir.path() / "a-huge.bin", std::uint64_t{4} << 30);
     dir.write("z.txt", "last");
 

@@ -44,9 +44,11 @@ ByteVector pe_fixture() {
     idata.name = ".idata";
     idata.virtual_address = 0x2000;
     idata.characteristics = 0xC0000040;
-    const test::ImportTable imports = test::import_table(
-        0x2000, {{"KERNEL32.dll", {std::string("CreateFileW"), std::string("ExitProcess")}}, {"USER32.dll", {std::uint16_t{5}}}},
-        false);
+    const test::ImportTable imports =
+        test::import_table(0x2000,
+                           {{"KERNEL32.dll", {std::string("CreateFileW"), std::string("ExitProcess")}},
+                            {"USER32.dll", {std::uint16_t{5}}}},
+                           false);
     idata.data = imports.data;
     test::PeSectionSpec rsrc;
     rsrc.name = ".rsrc";
@@ -110,12 +112,12 @@ ByteVector ole_fixture() {
 
 std::string text_fixture() {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "def step_" + std::to_string(i) + "(x):\n    return x * " + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; ++i)
+        text += "def step_" + std::to_string(i) + "(x):\n    return x * " + std::to_string(i) + "\n";
     return text;
 }
 
 ByteVector bytes_of(const std::string& text) { return ByteVector(text.begin(), text.end()); }
-
 
 TEST(GoldenDigests, InspectJsonOfOneFixturePerFormatFamily) {
     struct Case {
@@ -126,27 +128,22 @@ TEST(GoldenDigests, InspectJsonOfOneFixturePerFormatFamily) {
     };
     const ByteVector block = noise(4096, 6);
     const std::vector<Case> cases{
-        {"tool.exe", pe_fixture(), FileKind::Pe,
-         "76e853b5d1e6d5528269e94a37110bcbb12ec4fbffda400177be2ad5a7506044"},
-        {"server", elf_fixture(), FileKind::Elf,
-         "2a6118b107dbcdf671bb31e1e07dfb5ec5fede98ecd506d76e93c13e147b62a6"},
-        {"tool", macho_fixture(), FileKind::MachO,
-         "c729ae6a580386a8a6be06bf43ab66cfbe563ba646d20c1661e6ae0825f70371"},
+        {"tool.exe", pe_fixture(), FileKind::Pe, "76e853b5d1e6d5528269e94a37110bcbb12ec4fbffda400177be2ad5a7506044"},
+        {"server", elf_fixture(), FileKind::Elf, "2a6118b107dbcdf671bb31e1e07dfb5ec5fede98ecd506d76e93c13e147b62a6"},
+        {"tool", macho_fixture(), FileKind::MachO, "c729ae6a580386a8a6be06bf43ab66cfbe563ba646d20c1661e6ae0825f70371"},
         {"tool-universal", universal_fixture(), FileKind::Universal,
          "9390c149baa58e62ff1b6ed3e3c79a17baadee5dca70b90973ab88c21355c27b"},
-        {"libdemo.a", test::ArBuilder().member("a.o", std::string(600, 'a')).member("b.o", std::string(300, '\x90')).bytes(),
-         FileKind::Archive,
-         "49d4230dcf000062ecb4fccb257e31dca8045510b15f5ded9893c77698a424d9"},
+        {"libdemo.a",
+         test::ArBuilder().member("a.o", std::string(600, 'a')).member("b.o", std::string(300, '\x90')).bytes(),
+         FileKind::Archive, "49d4230dcf000062ecb4fccb257e31dca8045510b15f5ded9893c77698a424d9"},
         {"app.jar",
          test::ZipBuilder()
              .entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n")
              .entry("Main.class", std::string(reinterpret_cast<const char*>(block.data()), 700))
              .build()
              .bytes,
-         FileKind::Zip,
-         "c7dd745391dff769d0c9ddffbffa4386f65ed912ac21cd5a28fd71079b1b5224"},
-        {"setup.msi", ole_fixture(), FileKind::Ole,
-         "b8fe1241957536f2fdacbd218e3abf075784d3f6b0c92018052dd3a874e7ff68"},
+         FileKind::Zip, "c7dd745391dff769d0c9ddffbffa4386f65ed912ac21cd5a28fd71079b1b5224"},
+        {"setup.msi", ole_fixture(), FileKind::Ole, "b8fe1241957536f2fdacbd218e3abf075784d3f6b0c92018052dd3a874e7ff68"},
         {"steps.py", bytes_of(text_fixture()), FileKind::Text,
          "7edd4bb324302ec48be5503c90750fe001998d5f6d8c393e437129908d51dc88"},
         {"blob.bin", concat(concat(block, ByteVector(2000, 0)), block), FileKind::Unknown,
@@ -167,7 +164,8 @@ TEST(GoldenDigests, InspectJsonOfAFolder) {
     dir.write("Suite/data/table.bin", std::string(3000, '\x07'));
     const std::expected<Genome, std::string> genome = analyze_path(dir.path() / "Suite", {});
     ASSERT_TRUE(genome) << genome.error();
-    EXPECT_EQ(testing::sha256_hex(genome_json(*genome)), "02745189e96be21565d82dd30a5c7f7cacb04309e5d1151a13daaeb6c973e0ee");
+    EXPECT_EQ(testing::sha256_hex(genome_json(*genome)),
+              "02745189e96be21565d82dd30a5c7f7cacb04309e5d1151a13daaeb6c973e0ee");
 }
 
 }  // namespace

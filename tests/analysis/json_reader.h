@@ -22,7 +22,8 @@ struct JsonNumber {
 };
 
 struct JsonValue {
-    std::variant<std::nullptr_t, bool, JsonNumber, std::string, std::shared_ptr<JsonArray>, std::shared_ptr<JsonObject>> v;
+    std::variant<std::nullptr_t, bool, JsonNumber, std::string, std::shared_ptr<JsonArray>, std::shared_ptr<JsonObject>>
+        v;
 
     bool is_null() const { return std::holds_alternative<std::nullptr_t>(v); }
     const std::string& string() const { return std::get<std::string>(v); }
@@ -48,7 +49,8 @@ private:
     explicit JsonReader(std::string_view text) : text_(text) {}
 
     void space() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
             ++at_;
     }
     bool take(char c) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <tbb/global_control.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -157,11 +157,13 @@ TEST(AnalyzePath, ProgressStagesInOrderOnTheCallingThread) {
     const TempDir dir;
     const auto file = dir.write("app/main.bin", mixed_content(300'000));
     dir.write("app/readme.txt", "read me first, please");
-    const std::vector<std::pair<float, std::string>> file_stages = {
-        {0.05f, "hashing"},          {0.20f, "measuring entropy"},
-        {0.35f, "reading structure"}, {0.50f, "reading strings"},
-        {0.62f, "finding recurring sequences"}, {0.95f, "composing genome"},
-        {1.0f, "done"}};
+    const std::vector<std::pair<float, std::string>> file_stages = {{0.05f, "hashing"},
+                                                                    {0.20f, "measuring entropy"},
+                                                                    {0.35f, "reading structure"},
+                                                                    {0.50f, "reading strings"},
+                                                                    {0.62f, "finding recurring sequences"},
+                                                                    {0.95f, "composing genome"},
+                                                                    {1.0f, "done"}};
     std::vector<std::pair<float, std::string>> folder_stages = file_stages;
     folder_stages.insert(folder_stages.begin(), {0.02f, "collecting folder"});
 
@@ -252,8 +254,7 @@ TEST(AnalyzePath, FolderTakesWhatIdentifiesItFromItsMainExecutable) {
     test::PeBuilder pe;
     test::PeSectionSpec resources;
     resources.name = ".rsrc";
-    resources.data =
-        test::version_resource({{u"CompanyName", u"Contoso Ltd."}, {u"ProductName", u"Contoso Suite"}});
+    resources.data = test::version_resource({{u"CompanyName", u"Contoso Ltd."}, {u"ProductName", u"Contoso Suite"}});
     pe.sections = {resources};
     pe.entry_point = 0x1000;
     const test::ByteVector image = pe.build();

@@ -103,12 +103,10 @@ TEST(Mat, ContentGradientHasTheBitsOfOneWholeFill) {
                 Canvas whole(size.width, size.height, background);
                 const std::vector<std::vector<render::Point>> ring = {
                     {{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x1, rect.y1}, {rect.x0, rect.y1}}};
-                render::fill_rings(whole, ring, render::BlendMode::Normal,
-                                   gradient_paint(whole.scale, rect.y0, rect.y1, palette.background,
-                                                  palette.background_end),
-                                   0.0f);
-                ASSERT_EQ(std::memcmp(banded.pixels.data(), whole.pixels.data(), whole.pixels.size() * sizeof(Rgb)),
-                          0)
+                render::fill_rings(
+                    whole, ring, render::BlendMode::Normal,
+                    gradient_paint(whole.scale, rect.y0, rect.y1, palette.background, palette.background_end), 0.0f);
+                ASSERT_EQ(std::memcmp(banded.pixels.data(), whole.pixels.data(), whole.pixels.size() * sizeof(Rgb)), 0)
                     << size.width << "x" << size.height << (framed ? " framed" : " unframed");
             }
         }
@@ -178,8 +176,8 @@ TEST(RenderArtwork, AutoSettingsPaintWhatTheyResolveTo) {
     EXPECT_EQ(a.canvas->pixels, render(strata()).canvas->pixels);
 
     const std::string_view name = build_palette(text_genome(), PaletteChoice::Auto, 0).name;
-    const PaletteChoice choices[] = {PaletteChoice::Paper, PaletteChoice::Nocturne, PaletteChoice::Terra,
-                                     PaletteChoice::Graphite, PaletteChoice::Ember, PaletteChoice::Tide};
+    const PaletteChoice choices[] = {PaletteChoice::Paper,    PaletteChoice::Nocturne, PaletteChoice::Terra,
+                                     PaletteChoice::Graphite, PaletteChoice::Ember,    PaletteChoice::Tide};
     for (PaletteChoice c : choices) {
         if (build_palette(text_genome(), c, 0).name != name) continue;
         EXPECT_EQ(a.canvas->pixels, render(strata(c)).canvas->pixels) << name;

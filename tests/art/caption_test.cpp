@@ -88,7 +88,9 @@ TEST(Caption, RunsTheirTextsAndPlaces) {
     const Genome g = caption_genome("Tool", "ELF 64-bit executable", "x86-64");
     const Caption c = layout(g);
     EXPECT_EQ(c[0].text, "Tool");
-    EXPECT_EQ(c[1].text, "ELF 64-bit executable  \u00b7  x86-64  \u00b7  1,234,567 bytes  \u00b7  9 regions  \u00b7  H 6.00 bits/byte");
+    EXPECT_EQ(
+        c[1].text,
+        "ELF 64-bit executable  \u00b7  x86-64  \u00b7  1,234,567 bytes  \u00b7  9 regions  \u00b7  H 6.00 bits/byte");
     EXPECT_EQ(c[2].text, "quorbel  \u00b7  Orbit  \u00b7  Tide");
     EXPECT_EQ(c[3].text, "sha256 001122334455\u2026edfe0f");
     EXPECT_EQ(layout(g, 7)[2].text, "quorbel  \u00b7  Orbit  \u00b7  Tide  \u00b7  no. 7");

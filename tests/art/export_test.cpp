@@ -15,9 +15,15 @@ TEST(FormatByteSize, Table) {
     };
     constexpr std::uint64_t KiB = 1024;
     const Case cases[] = {
-        {0, "0 bytes"},          {1023, "1023 bytes"},     {1024, "1.00 KB"},
-        {1536, "1.50 KB"},       {10240, "10.0 KB"},       {102400, "100 KB"},
-        {1048575, "1024 KB"},    {1048576, "1.00 MB"},     {KiB * KiB * KiB * 5, "5.00 GB"},
+        {0, "0 bytes"},
+        {1023, "1023 bytes"},
+        {1024, "1.00 KB"},
+        {1536, "1.50 KB"},
+        {10240, "10.0 KB"},
+        {102400, "100 KB"},
+        {1048575, "1024 KB"},
+        {1048576, "1.00 MB"},
+        {KiB * KiB * KiB * 5, "5.00 GB"},
         {KiB * KiB * KiB * KiB * KiB, "1024 TB"},
         {std::numeric_limits<std::uint64_t>::max(), "16777216 TB"},
     };

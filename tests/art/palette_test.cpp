@@ -55,8 +55,7 @@ TEST(Palette, DependsOnIdentityAndVariationOnly) {
         EXPECT_EQ(pa.accents, pb.accents);
         EXPECT_EQ(pa.background, pb.background);
     }
-    EXPECT_NE(build_palette(a, PaletteChoice::Paper, 0).accents,
-              build_palette(a, PaletteChoice::Paper, 1).accents);
+    EXPECT_NE(build_palette(a, PaletteChoice::Paper, 0).accents, build_palette(a, PaletteChoice::Paper, 1).accents);
 }
 
 TEST(Palette, AutomaticChoiceRules) {
@@ -82,8 +81,7 @@ TEST(Palette, AutomaticChoiceRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.genome.entropy);
         const Palette p = build_palette(c.genome, PaletteChoice::Auto, 0);
-        EXPECT_EQ(p.name, c.name) << "printable " << c.genome.printable_share << " code "
-                                  << c.genome.code_share;
+        EXPECT_EQ(p.name, c.name) << "printable " << c.genome.printable_share << " code " << c.genome.code_share;
         const auto explicit_choice = p.name == "Paper"      ? PaletteChoice::Paper
                                      : p.name == "Nocturne" ? PaletteChoice::Nocturne
                                      : p.name == "Terra"    ? PaletteChoice::Terra
@@ -105,9 +103,12 @@ TEST(Palette, RecipesNamesDarknessAndHues) {
         std::string_view name;
         bool dark;
     };
-    for (const Case& c : {Case{PaletteChoice::Paper, "Paper", false}, {PaletteChoice::Nocturne, "Nocturne", true},
-                          {PaletteChoice::Terra, "Terra", false}, {PaletteChoice::Graphite, "Graphite", false},
-                          {PaletteChoice::Ember, "Ember", true}, {PaletteChoice::Tide, "Tide", false}}) {
+    for (const Case& c : {Case{PaletteChoice::Paper, "Paper", false},
+                          {PaletteChoice::Nocturne, "Nocturne", true},
+                          {PaletteChoice::Terra, "Terra", false},
+                          {PaletteChoice::Graphite, "Graphite", false},
+                          {PaletteChoice::Ember, "Ember", true},
+                          {PaletteChoice::Tide, "Tide", false}}) {
         const Palette p = build_palette(g, c.choice, 0);
         EXPECT_EQ(p.name, c.name);
         EXPECT_EQ(p.dark, c.dark);

@@ -45,9 +45,9 @@ TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
         {"plain", "plain"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
         {"a\xffz", "a\xef\xbf\xbdz"},
-        {"\xe2\x82", "\xef\xbf\xbd"},                  // truncated 3-byte sequence: one U+FFFD
+        {"\xe2\x82", "\xef\xbf\xbd"},                              // truncated 3-byte sequence: one U+FFFD
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate: three
-        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},      // overlong
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong
         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(decode_utf8_lossy(c.in), c.out) << c.in;
@@ -66,13 +66,14 @@ TEST(Utf8, FirstCharactersCutBetweenCharacters) {
 TEST(Utf16, SurrogatePairsAndLoneSurrogates) {
     const auto decode = [](std::vector<std::uint16_t> units) {
         std::u32string out;
-        for (std::size_t i = 0; i < units.size();) out.push_back(decode_utf16_at(std::span<const std::uint16_t>(units), i));
+        for (std::size_t i = 0; i < units.size();)
+            out.push_back(decode_utf16_at(std::span<const std::uint16_t>(units), i));
         return out;
     };
     EXPECT_EQ(decode({0x41, 0xD83D, 0xDE00, 0x42}), U"A\U0001F600B");
-    EXPECT_EQ(decode({0xD83D, 0x41}), U"\uFFFDA");    // high without its low half
-    EXPECT_EQ(decode({0xDE00, 0x41}), U"\uFFFDA");    // low on its own
-    EXPECT_EQ(decode({0x41, 0xDBFF}), U"A\uFFFD");    // high at the end
+    EXPECT_EQ(decode({0xD83D, 0x41}), U"\uFFFDA");  // high without its low half
+    EXPECT_EQ(decode({0xDE00, 0x41}), U"\uFFFDA");  // low on its own
+    EXPECT_EQ(decode({0x41, 0xDBFF}), U"A\uFFFD");  // high at the end
     EXPECT_EQ(decode({0xDBFF, 0xDFFF}), U"\U0010FFFF");
     std::vector<std::uint16_t> units;
     for (char32_t c : {char32_t{0x41}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}})
@@ -82,8 +83,13 @@ TEST(Utf16, SurrogatePairsAndLoneSurrogates) {
 
 TEST(Unicode, FullUpperCase) {
     EXPECT_EQ(to_upper("Palette"), "PALETTE");
-    EXPECT_EQ(to_upper("stra\xc3\x9f" "e"), "STRASSE");  // one letter becomes two
-    EXPECT_EQ(to_upper("\xc3\xa4" "\xf0\x9f\x98\x80"), "\xc3\x84" "\xf0\x9f\x98\x80");
+    EXPECT_EQ(to_upper("stra\xc3\x9f"
+                       "e"),
+              "STRASSE");  // one letter becomes two
+    EXPECT_EQ(to_upper("\xc3\xa4"
+                       "\xf0\x9f\x98\x80"),
+              "\xc3\x84"
+              "\xf0\x9f\x98\x80");
 }
 
 TEST(Unicode, FullLowerCaseAndProperties) {
@@ -116,7 +122,7 @@ TEST(ByteReader, RefusesFieldsThatLeaveTheInput) {
     EXPECT_EQ(r.u16(), 0x0201);
     EXPECT_EQ(r.u32(), 0u);  // leaves the input: fails
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.u8(), 0);    // and stays failed
+    EXPECT_EQ(r.u8(), 0);  // and stays failed
     EXPECT_EQ(r.offset(), 2u);
 }
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "main/app.h"
-#include "main/workers.h"
 #include "main/fake_gui.h"
 #include "main/test_engine.h"
+#include "main/workers.h"
 #include "support/temp_dir.h"
 
 namespace quorbel::main {
@@ -285,8 +285,7 @@ TEST_F(ExportFixture, EncoderAndWriteErrorsBecomeTheFailureToastAndLeaveNothingB
     painter->encode_error = "image too large";
     EXPECT_EQ(export_to(dir.path() / "a.png").text, "Export failed: image too large");
     painter->encode_error.reset();
-    EXPECT_EQ(export_to(dir.path() / "no such folder" / "a.png").text,
-              "Export failed: No such file or directory");
+    EXPECT_EQ(export_to(dir.path() / "no such folder" / "a.png").text, "Export failed: No such file or directory");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // tool.sh alone
 }
 

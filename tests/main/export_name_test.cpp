@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace quorbel::main {
 namespace {
 
@@ -12,10 +11,13 @@ TEST(SanitizeFileStem, KeepsLettersAndDigitsOfAnyScriptAndDashesTheRest) {
     const std::pair<const char*, const char*> cases[] = {
         {"Acme Tool (x64)", "Acme-Tool--x64-"},
         {"a  b", "a--b"},
-        {"\xc3\x9c" "ber_2\xe2\x82\x82", "\xc3\x9c" "ber-2\xe2\x82\x82"},  // Über_2₂: ₂ is numeric
-        {"\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac"},          // CJK letters stay
+        {"\xc3\x9c"
+         "ber_2\xe2\x82\x82",
+         "\xc3\x9c"
+         "ber-2\xe2\x82\x82"},                                     // Über_2₂: ₂ is numeric
+        {"\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac"},  // CJK letters stay
         {"tab\tnl\n\x7f", "tab-nl--"},
-        {"\xf0\x9f\x98\x80.exe", "--exe"},                                 // an emoji is a symbol
+        {"\xf0\x9f\x98\x80.exe", "--exe"},  // an emoji is a symbol
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(sanitize_file_stem(in), out) << in;

@@ -51,8 +51,8 @@ TEST(ExportPath, DismissingTheDialogAtEitherAskEndsWithNothing) {
 
 TEST(ExportPath, WhatCountsAsNoExtension) {
     const std::pair<const char*, bool> cases[] = {
-        {"/a/art", true}, {"/a/.art", true},     {"/a/art.", false}, {"/a/art.png", false},
-        {"/a/b.c/art", true}, {"/a/..", true}, {"", true},         {"/a/x.tar.gz", false},
+        {"/a/art", true},     {"/a/.art", true}, {"/a/art.", false}, {"/a/art.png", false},
+        {"/a/b.c/art", true}, {"/a/..", true},   {"", true},         {"/a/x.tar.gz", false},
     };
     for (const auto& [path, bare] : cases) EXPECT_EQ(lacks_extension(path), bare) << path;
 }

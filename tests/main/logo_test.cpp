@@ -80,9 +80,9 @@ TEST(Logo, SuperellipseWithExponentTwoIsACircleRunningClockwise) {
 
 TEST(Logo, GradientRunsTopToBottomOverTheMarkAndClampsOutside) {
     const LogoGradientPaint paint = logo_gradient_paint(100, 0.2, 0.5, {1, 0, 0}, {0, 0, 1});
-    EXPECT_EQ(paint(0, 10).rgb, (render::Rgb{1, 0, 0}));   // above the mark
+    EXPECT_EQ(paint(0, 10).rgb, (render::Rgb{1, 0, 0}));  // above the mark
     EXPECT_EQ(paint(99, 45).rgb, (render::Rgb{0.5f, 0, 0.5f}));
-    EXPECT_EQ(paint(0, 95).rgb, (render::Rgb{0, 0, 1}));   // below
+    EXPECT_EQ(paint(0, 95).rgb, (render::Rgb{0, 0, 1}));  // below
     EXPECT_EQ(paint(0, 45).alpha, 1.0f);
 }
 

@@ -20,9 +20,9 @@ analysis::Genome sample_genome() {
     g.entropy = 0.7321;
     g.repeat_share = 0.0456;
     g.string_count = 12345;
-    g.regions = {analysis::Region{.name = ".text", .offset = 0, .size = 1000000, .kind = analysis::RegionKind::Code},
-                 analysis::Region{.name = ".data", .offset = 1000000, .size = 234567,
-                                  .kind = analysis::RegionKind::Data}};
+    g.regions = {
+        analysis::Region{.name = ".text", .offset = 0, .size = 1000000, .kind = analysis::RegionKind::Code},
+        analysis::Region{.name = ".data", .offset = 1000000, .size = 234567, .kind = analysis::RegionKind::Data}};
     g.libraries = {{"kernel32.dll", 40}, {"user32.dll", 2}};
     g.windows.resize(64);
     for (std::size_t i = 0; i < 32; ++i) g.sha256[i] = static_cast<std::uint8_t>(i * 8 + 1);
@@ -40,11 +40,15 @@ TEST(FactsRows, TextsInOrderWithTheirSeparators) {
                                  {"sha256", "010911192129\u2026e9f1f9"},
                              }));
     // The version is cut to 24 characters (not bytes), without an ellipsis.
-    g.version = "1.2.3.4 \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9xyz";
+    g.version =
+        "1.2.3.4 \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9xyz";
     const Rows rows = facts_rows(g);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[4], (std::pair<std::string, std::string>{
-                           "version", "1.2.3.4 \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}));
+    EXPECT_EQ(rows[4],
+              (std::pair<std::string, std::string>{
+                  "version",
+                  "1.2.3.4 "
+                  "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}));
     EXPECT_EQ(rows[5].first, "sha256");
 }
 

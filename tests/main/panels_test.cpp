@@ -9,11 +9,11 @@
 #include "art/auto_style.h"
 #include "main/app.h"
 #include "main/central_view.h"
-#include "main/widgets.h"
 #include "main/fake_gui.h"
 #include "main/headless_ui.h"
 #include "main/test_engine.h"
 #include "main/theme.h"
+#include "main/widgets.h"
 #include "support/temp_dir.h"
 
 namespace quorbel::main {

@@ -54,7 +54,8 @@ struct PanelsWindow : WindowSession {
             return bottom - top > 30;
         };
         ASSERT_TRUE(screen_until(60s, welcome_button)) << "no welcome button; " << program_stderr();
-        ASSERT_TRUE(xdo().click(window.geometry.x + central.x + central.width / 2, window.geometry.y + (top + bottom) / 2));
+        ASSERT_TRUE(
+            xdo().click(window.geometry.x + central.x + central.width / 2, window.geometry.y + (top + bottom) / 2));
         answer_dialog("Choose an application", file.string(), true);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(screen_until(90s, [&](const Screen& s) { return preview_shown(s); }))
@@ -134,9 +135,8 @@ TEST_F(PanelsWindow, OpenByDialogDropWithHoverAndExportThroughTheSaveDialog) {
     ASSERT_TRUE(hovering) << "no drop overlay while the file hovers";
     keep(*hovering, "3-hovering");
     ASSERT_TRUE(xdo().button(false));
-    const std::optional<Screen> dropped = screen_until(90s, [&](const Screen& s) {
-        return !overlay(s) && preview_shown(s) && preview_digest(s) != first_picture;
-    });
+    const std::optional<Screen> dropped = screen_until(
+        90s, [&](const Screen& s) { return !overlay(s) && preview_shown(s) && preview_digest(s) != first_picture; });
     ASSERT_TRUE(dropped) << "the dropped file shows no preview";
     keep(*dropped, "4-dropped");
     source.stop();
@@ -165,10 +165,12 @@ TEST_F(PanelsWindow, CopyPreviewPutsTheImageOnTheClipboard) {
     // The program converts the image when another program asks for it,
     // slowly in the sanitizer build.
     std::optional<std::string> clip;
-    EXPECT_TRUE(eventually(120s, [&] {
-        clip = run_output({QUORBEL_DESKTOP_HELPER, "clipboard-image"}, display.name(), 60s);
-        return clip == "1200 1500\n";
-    })) << "the clipboard holds " << clip.value_or("nothing");
+    EXPECT_TRUE(eventually(120s,
+                           [&] {
+                               clip = run_output({QUORBEL_DESKTOP_HELPER, "clipboard-image"}, display.name(), 60s);
+                               return clip == "1200 1500\n";
+                           }))
+        << "the clipboard holds " << clip.value_or("nothing");
 }
 
 TEST_F(PanelsWindow, TheToastLeavesAnIdleWindowOnItsOwn) {

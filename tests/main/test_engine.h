@@ -20,8 +20,8 @@ public:
     main::ArtworkEngine engine() {
         return {
             [self = shared_from_this()](const analysis::Genome&, art::RenderSettings settings, std::uint64_t long_side,
-                   const std::atomic<bool>& cancel,
-                   const std::function<void(float)>& progress) -> std::optional<render::Canvas> {
+                                        const std::atomic<bool>& cancel,
+                                        const std::function<void(float)>& progress) -> std::optional<render::Canvas> {
                 {
                     std::unique_lock lock(self->mutex_);
                     ++self->started_;
@@ -38,7 +38,7 @@ public:
                 return render::Canvas(size.width, size.height, render::Rgb{0.2f, 0.4f, 0.6f});
             },
             [self = shared_from_this()](const render::Canvas&, const analysis::Genome&,
-                   art::RenderSettings) -> std::expected<std::vector<std::uint8_t>, std::string> {
+                                        art::RenderSettings) -> std::expected<std::vector<std::uint8_t>, std::string> {
                 std::lock_guard lock(self->mutex_);
                 if (self->encode_error) return std::unexpected(*self->encode_error);
                 return std::vector<std::uint8_t>{'p', 'n', 'g'};

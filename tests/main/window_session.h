@@ -31,8 +31,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "render/png.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -149,7 +149,8 @@ inline std::optional<std::string> run_output(const std::vector<std::string>& arg
     if (spawned == 0) {
         for (;;) {
             pollfd p{out[0], POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             char buffer[4096];
             const ssize_t n = ::read(out[0], buffer, sizeof buffer);
@@ -210,13 +211,13 @@ public:
         std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)), {});
         if (d.size() < 100) return std::nullopt;
         const auto field = [&](std::size_t i) {
-            return std::uint32_t{d[i * 4]} << 24 | std::uint32_t{d[i * 4 + 1]} << 16 | std::uint32_t{d[i * 4 + 2]} << 8 |
-                   d[i * 4 + 3];
+            return std::uint32_t{d[i * 4]} << 24 | std::uint32_t{d[i * 4 + 1]} << 16 |
+                   std::uint32_t{d[i * 4 + 2]} << 8 | d[i * 4 + 3];
         };
         // The XWD header: its size, then fields in a fixed order; the pixels
         // follow the colour map, 32 bits each, B G R X on a little-endian server.
-        const std::uint32_t header = field(0), width = field(4), height = field(5), bits = field(11),
-                            line = field(12), colours = field(19);
+        const std::uint32_t header = field(0), width = field(4), height = field(5), bits = field(11), line = field(12),
+                            colours = field(19);
         const std::size_t start = header + std::size_t{colours} * 12;
         if (bits != 32 || d.size() < start + std::size_t{line} * height) return std::nullopt;
         Screen screen{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 3)};
@@ -381,7 +382,7 @@ struct WindowSession : ::testing::Test {
     // then maps its window without ever painting it, so a dialog would wait
     // for keys it never takes.
     std::vector<std::string> program_env() const {
-        return {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
+        return {"DISPLAY=" + display.name(),   "WAYLAND_DISPLAY=", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
                 "ASAN_OPTIONS=detect_leaks=0", "LC_ALL=C.UTF-8"};
     }
 
@@ -406,8 +407,8 @@ struct WindowSession : ::testing::Test {
     }
 
     Rgb pixel(const Screen& s, int x, int y) const {
-        const std::uint8_t* p = s.at(static_cast<std::uint32_t>(window.geometry.x + x),
-                                     static_cast<std::uint32_t>(window.geometry.y + y));
+        const std::uint8_t* p =
+            s.at(static_cast<std::uint32_t>(window.geometry.x + x), static_cast<std::uint32_t>(window.geometry.y + y));
         return {p[0], p[1], p[2]};
     }
 
@@ -541,7 +542,8 @@ struct WindowSession : ::testing::Test {
         std::vector<TopWindow> found;
         if (eventually(limit, [&] { return !(found = windows_titled(display.name(), title)).empty(); }))
             return found.front();
-        if (const std::optional<Screen> screen = display.screenshot()) keep(*screen, "failed-" + std::to_string(++kept_failures));
+        if (const std::optional<Screen> screen = display.screenshot())
+            keep(*screen, "failed-" + std::to_string(++kept_failures));
         return std::nullopt;
     }
 
@@ -567,7 +569,8 @@ struct WindowSession : ::testing::Test {
                 return false;
             }))
             return true;
-        if (const std::optional<Screen> screen = display.screenshot()) keep(*screen, "failed-" + std::to_string(++kept_failures));
+        if (const std::optional<Screen> screen = display.screenshot())
+            keep(*screen, "failed-" + std::to_string(++kept_failures));
         return false;
     }
     bool confirm(unsigned long dialog) const {

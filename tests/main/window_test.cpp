@@ -74,8 +74,7 @@ TEST_F(WindowFixture, TheSaveDialogAsksBeforeReplacingAndClosingDuringTheExportL
     std::optional<TopWindow> confirmation;
     const auto asked = [&] {
         for (const TopWindow& w : top_windows(display.name())) {
-            if (w.id != window.id && w.id != dialog->id && w.title.find("drag") == std::string::npos)
-                confirmation = w;
+            if (w.id != window.id && w.id != dialog->id && w.title.find("drag") == std::string::npos) confirmation = w;
         }
         return confirmation.has_value();
     };

@@ -1,7 +1,7 @@
 #include "platform/file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +88,8 @@ TEST(ReadOnlyFileDeathTest, FaultOutsideAGuardedMappingStillEndsTheProcess) {
     EXPECT_DEATH(
         {
             const int fd = ::open(path.c_str(), O_RDONLY);
-            auto* raw = static_cast<volatile const std::uint8_t*>(::mmap(nullptr, 1u << 16, PROT_READ, MAP_PRIVATE, fd, 0));
+            auto* raw =
+                static_cast<volatile const std::uint8_t*>(::mmap(nullptr, 1u << 16, PROT_READ, MAP_PRIVATE, fd, 0));
             if (::ftruncate(::open(path.c_str(), O_RDWR), 0) != 0) std::abort();
             std::fprintf(stderr, "%d\n", raw[8192]);
         },

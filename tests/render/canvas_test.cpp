@@ -47,8 +47,8 @@ TEST(Canvas, EveryPixelAndScratchEntryIsWrittenWhateverTheShape) {
         EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(),
                                 [&](const Rgb& p) { return same_bits(p, background); }))
             << w << "x" << h;
-        EXPECT_TRUE(std::all_of(coverage.begin(), coverage.end(),
-                                [](float c) { return std::bit_cast<std::uint32_t>(c) == 0; }))
+        EXPECT_TRUE(
+            std::all_of(coverage.begin(), coverage.end(), [](float c) { return std::bit_cast<std::uint32_t>(c) == 0; }))
             << w << "x" << h;
     }
 }
@@ -77,8 +77,7 @@ TEST(Canvas, BlendModesAtHalfOpacity) {
 TEST(Canvas, FullCoverageNormalReplacesByDifference) {
     Canvas canvas(1, 1, Rgb{0.3f, 0.7f, 0.9f});
     blend_pixel(canvas, 0, Paint{{0.1f, 0.2f, 0.6f}, 1.0f, 0.0f, BlendMode::Normal}, 1.0f);
-    EXPECT_EQ(canvas.pixels[0],
-              (Rgb{0.3f + (0.1f - 0.3f), 0.7f + (0.2f - 0.7f), 0.9f + (0.6f - 0.9f)}));
+    EXPECT_EQ(canvas.pixels[0], (Rgb{0.3f + (0.1f - 0.3f), 0.7f + (0.2f - 0.7f), 0.9f + (0.6f - 0.9f)}));
 }
 
 TEST(Canvas, NonPositiveEffectiveCoverageLeavesPixelBitForBit) {
@@ -125,9 +124,9 @@ TEST(Canvas, PrimitivesLeaveTheCanvasAloneWhereCoverageOrAlphaIsNotANumber) {
     for (const auto& [what, draw] : cases) {
         Canvas canvas(32, 32, start);
         draw(canvas);
-        EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(),
-                                [&](const Rgb& p) { return same_bits(p, start); }))
-            << what;
+        EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(), [&](const Rgb& p) {
+            return same_bits(p, start);
+        })) << what;
     }
 }
 

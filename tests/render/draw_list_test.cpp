@@ -59,8 +59,10 @@ std::vector<Stroke> mixed_strokes() {
             py += (v.next() - 0.3) * 0.08;
         }
         s.half_width = i % 5 == 0 ? 0.02 * v.next() : 0.003 * v.next();
-        s.paint = {{v.next_f(), v.next_f(), v.next_f()}, static_cast<float>(0.2 + 0.8 * v.next()),
-                   i % 9 == 0 ? 0.5f : 0.0f, MODES[i % 4]};
+        s.paint = {{v.next_f(), v.next_f(), v.next_f()},
+                   static_cast<float>(0.2 + 0.8 * v.next()),
+                   i % 9 == 0 ? 0.5f : 0.0f,
+                   MODES[i % 4]};
         strokes.push_back(std::move(s));
     }
     return strokes;
@@ -211,9 +213,8 @@ TEST(DrawList, EveryShapeKindInBandsGivesTheBitsOfTheWholeCanvasPrimitives) {
         }
         EXPECT_TRUE(painted([](Canvas& c) { return DrawList(c); }).pixels == one.pixels);
         EXPECT_TRUE(painted([](Canvas& c) { return DrawList(c, Replay::Sequential); }).pixels == one.pixels);
-        tbb::task_arena(1).execute([&] {
-            EXPECT_TRUE(painted([](Canvas& c) { return DrawList(c, 7); }).pixels == one.pixels);
-        });
+        tbb::task_arena(1).execute(
+            [&] { EXPECT_TRUE(painted([](Canvas& c) { return DrawList(c, 7); }).pixels == one.pixels); });
     }
 }
 

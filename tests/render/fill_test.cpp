@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -103,9 +103,9 @@ TEST(Fill, DegenerateInputsDrawNothingAndNeverAskThePaint) {
     const std::vector<Rgb> before = canvas.pixels;
     const std::vector<std::vector<Point>> cases[] = {
         {},
-        {px_ring(canvas, {{1, 1}, {9, 9}})},                         // two points
-        {px_rect(canvas, 20, 3, 30, 8)},                             // right of the canvas
-        {px_rect(canvas, 5, 2, 5.0004, 4)},                          // sliver: coverage 0.0004
+        {px_ring(canvas, {{1, 1}, {9, 9}})},  // two points
+        {px_rect(canvas, 20, 3, 30, 8)},      // right of the canvas
+        {px_rect(canvas, 5, 2, 5.0004, 4)},   // sliver: coverage 0.0004
         {px_ring(canvas, {{1, 3}, {9, 3}, {12, 3}}), px_ring(canvas, {{1, 5}, {9, 5}, {4, 5}})},
     };
     for (const auto& rings : cases) {
@@ -122,7 +122,8 @@ TEST(Fill, PaintIsSampledAtPixelCentres) {
     const auto by_position = [](double x, double y) {
         return PaintSample{{static_cast<float>(x), static_cast<float>(y), 0.0f}, 1.0f};
     };
-    fill_rings(canvas, std::vector<std::vector<Point>>{px_rect(canvas, 0, 0, 8, 6)}, BlendMode::Normal, by_position, 0.0f);
+    fill_rings(canvas, std::vector<std::vector<Point>>{px_rect(canvas, 0, 0, 8, 6)}, BlendMode::Normal, by_position,
+               0.0f);
     for (std::uint64_t y = 0; y < 6; ++y) {
         for (std::uint64_t x = 0; x < 8; ++x) {
             EXPECT_EQ(canvas.pixels[y * 8 + x],
@@ -181,8 +182,8 @@ bool same_bits(float a, float b) {
 TEST(Fill, SolidPaintBlendsInLanesWithTheBitsOfThePixelByPixelForm) {
     // A solid paint blends the inside of a shape and its outline four pixels
     // at a time, slivers and non-positive alphas masked out; a paint of the
-    // same colour that is not a SolidPaint takes every pixel alone. Both must leave the same bits, in every mode, over a background
-    // with values outside 0..1 and not-a-number, and with odd alphas.
+    // same colour that is not a SolidPaint takes every pixel alone. Both must leave the same bits, in every mode, over
+    // a background with values outside 0..1 and not-a-number, and with odd alphas.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const BlendMode modes[] = {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::Add};
@@ -275,10 +276,12 @@ TEST(Fill, BandsFilledSeparatelyGiveTheBitsOfTheWholeCanvas) {
         std::vector<float> accum;
         for (std::int64_t first = 0; first < 70; first += rows) {
             for (const Shape& sh : shapes) {
-                fill([&](const auto& paint) {
-                    detail::fill_edges_band(banded, accum, {first, first + rows - 1}, sh.edges, sh.mode, paint,
-                                            sh.grain);
-                }, sh);
+                fill(
+                    [&](const auto& paint) {
+                        detail::fill_edges_band(banded, accum, {first, first + rows - 1}, sh.edges, sh.mode, paint,
+                                                sh.grain);
+                    },
+                    sh);
             }
         }
         ASSERT_EQ(banded.pixels, whole.pixels) << rows << "-row bands";

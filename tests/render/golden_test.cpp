@@ -25,8 +25,8 @@ namespace {
 
 std::string digest(const Canvas& canvas) {
     static_assert(sizeof(Rgb) == 3 * sizeof(float));
-    return testing::sha256_hex(std::span(reinterpret_cast<const std::uint8_t*>(canvas.pixels.data()),
-                                         canvas.pixels.size() * sizeof(Rgb)));
+    return testing::sha256_hex(
+        std::span(reinterpret_cast<const std::uint8_t*>(canvas.pixels.data()), canvas.pixels.size() * sizeof(Rgb)));
 }
 
 std::vector<Point> star(double cx, double cy, double outer, double inner, int points, bool clockwise) {
@@ -64,8 +64,9 @@ Canvas stroke_scene() {
     Canvas canvas(80, 60, Rgb{0.95f, 0.94f, 0.9f});
     std::vector<Point> wave;
     for (int i = 0; i <= 40; ++i) wave.push_back({0.05 + i * 0.03, 0.5 + 0.25 * std::sin(i * 0.35)});
-    stroke_polyline(canvas, std::span<const Point>(wave), [](std::uint64_t j) { return 0.6 + 0.08 * static_cast<double>(j); },
-                    Paint{Rgb{0.1f, 0.2f, 0.5f}, 0.8f, 0.0f, BlendMode::Multiply});
+    stroke_polyline(
+        canvas, std::span<const Point>(wave), [](std::uint64_t j) { return 0.6 + 0.08 * static_cast<double>(j); },
+        Paint{Rgb{0.1f, 0.2f, 0.5f}, 0.8f, 0.0f, BlendMode::Multiply});
     const std::vector<Point> hairline = {{0.1, 0.1}, {1.2, 0.9}, {1.25, 0.2}};
     stroke_polyline(canvas, std::span<const Point>(hairline), constant_half_width(0.3),
                     Paint{Rgb{0.8f, 0.1f, 0.1f}, 1.0f, 0.25f, BlendMode::Normal});
@@ -81,7 +82,8 @@ Canvas text_scene(const Fonts& fonts) {
     Canvas canvas(120, 72, Rgb{0.1f, 0.1f, 0.1f});
     const Paint ink{Rgb{0.95f, 0.9f, 0.8f}, 1.0f, 0.0f, BlendMode::Normal};
     draw_text(canvas, fonts.sans, "Quorbel Wave", 0.05, 0.3, 0.22, 0.02, TextAlign::Left, ink);
-    draw_text(canvas, fonts.mono, "sha 3f9a", 1.6, 0.6, 0.16, 0.0, TextAlign::Right, Paint{Rgb{0.5f, 0.8f, 1.0f}, 0.8f, 0.3f, BlendMode::Screen});
+    draw_text(canvas, fonts.mono, "sha 3f9a", 1.6, 0.6, 0.16, 0.0, TextAlign::Right,
+              Paint{Rgb{0.5f, 0.8f, 1.0f}, 0.8f, 0.3f, BlendMode::Screen});
     draw_text_on_circle(canvas, fonts.mono, "orbit", 0.8, 0.5, 0.35, 0.6, 0.1, 0.05, ink);
     return canvas;
 }
@@ -89,22 +91,16 @@ Canvas text_scene(const Fonts& fonts) {
 TEST(GoldenDigests, RenderedScenesPngAndPasses) {
     const Fonts fonts = load_fonts();
     Canvas painted = fill_scene();
-    EXPECT_EQ(digest(painted), "f5e59efa773f1edf071bbd2b84d318714678442fa58d29d68b6b95f4511e8e71")
-        << "fill";
-    EXPECT_EQ(digest(stroke_scene()), "58e93f3008da28f1d026bc3e74ef54df632937d7b41273ecd16fccbfb4460056")
-        << "stroke";
-    EXPECT_EQ(digest(text_scene(fonts)), "5e147bd7fd09aae4ebd4174e7b5d5a254da96f7d911c25282ef6001cf928aa5d")
-        << "text";
+    EXPECT_EQ(digest(painted), "f5e59efa773f1edf071bbd2b84d318714678442fa58d29d68b6b95f4511e8e71") << "fill";
+    EXPECT_EQ(digest(stroke_scene()), "58e93f3008da28f1d026bc3e74ef54df632937d7b41273ecd16fccbfb4460056") << "stroke";
+    EXPECT_EQ(digest(text_scene(fonts)), "5e147bd7fd09aae4ebd4174e7b5d5a254da96f7d911c25282ef6001cf928aa5d") << "text";
 
     bloom(painted, 0.08, 0.6f, 0.45f);
-    EXPECT_EQ(digest(painted), "aa6f5df9437248eb2fe5f1d9016ab741655138efc07d0ad360cdc72a5f77b45d")
-        << "bloom";
+    EXPECT_EQ(digest(painted), "aa6f5df9437248eb2fe5f1d9016ab741655138efc07d0ad360cdc72a5f77b45d") << "bloom";
     paper_grain(painted, 0.08f, 7);
-    EXPECT_EQ(digest(painted), "834c960fe8c6543671c1c501fe0cba0a64aac83a839c7aba4fd9b60c666d2873")
-        << "paper grain";
+    EXPECT_EQ(digest(painted), "834c960fe8c6543671c1c501fe0cba0a64aac83a839c7aba4fd9b60c666d2873") << "paper grain";
     vignette(painted, 0.0, 0.0, 1.5, 1.0, 0.35f);
-    EXPECT_EQ(digest(painted), "2fe092010978e67ca86539eab05f5c43def8b8816058330b2acf2da100802362")
-        << "vignette";
+    EXPECT_EQ(digest(painted), "2fe092010978e67ca86539eab05f5c43def8b8816058330b2acf2da100802362") << "vignette";
 
     // The program's own dither amplitude.
     const Rgb8Bytes rgb8 = to_rgb8(painted, 0.018f, 11);

@@ -33,8 +33,8 @@ std::vector<Chunk> chunks_of(const ByteVec& file) {
     EXPECT_GE(file.size(), 8u);
     EXPECT_TRUE(std::equal(signature.begin(), signature.end(), file.begin()));
     const auto be32 = [&](std::size_t at) {
-        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 |
-               std::uint32_t{file[at + 2]} << 8 | std::uint32_t{file[at + 3]};
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
+               std::uint32_t{file[at + 3]};
     };
     std::size_t at = 8;
     while (at < file.size()) {
@@ -48,8 +48,7 @@ std::vector<Chunk> chunks_of(const ByteVec& file) {
             break;
         }
         Chunk c{std::string(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8),
-                ByteVec(file.begin() + static_cast<long>(at) + 8,
-                        file.begin() + static_cast<long>(at) + 8 + length)};
+                ByteVec(file.begin() + static_cast<long>(at) + 8, file.begin() + static_cast<long>(at) + 8 + length)};
         const uLong crc = crc32(0, file.data() + at + 4, length + 4);
         EXPECT_EQ(be32(at + 8 + length), crc) << c.type;
         out.push_back(std::move(c));
@@ -65,8 +64,8 @@ std::vector<std::string> types_of(const std::vector<Chunk>& chunks) {
 }
 
 ByteVec be32_bytes(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v)};
 }
 
 ByteVec concat(std::initializer_list<ByteVec> parts) {
@@ -106,8 +105,8 @@ ByteVec test_image(std::uint32_t w, std::uint32_t h, std::uint64_t seed) {
 
 TEST(PngWriter, DecodesToTheInputPixelsAtEverySize) {
     // 1000 x 800 spans several compression strips; the narrow ones one.
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {
-        {1, 1}, {1, 9}, {2, 1}, {3, 2}, {17, 5}, {700, 3}, {1000, 800}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {{1, 1},  {1, 9},   {2, 1},     {3, 2},
+                                                                        {17, 5}, {700, 3}, {1000, 800}};
     for (const auto& [w, h] : sizes) {
         const ByteVec rgb = test_image(w, h, w * 31 + h);
         const auto png = encode_png(rgb, w, h, {});
@@ -157,8 +156,8 @@ TEST(PngWriter, TextPairsBecomeUncompressedItxtChunksInOrder) {
     ASSERT_TRUE(png.has_value()) << png.error();
 
     const std::vector<Chunk> chunks = chunks_of(*png);
-    ASSERT_EQ(types_of(chunks), (std::vector<std::string>{"IHDR", "pHYs", "iTXt", "iTXt", "iTXt",
-                                                           "iTXt", "iTXt", "IDAT", "IEND"}));
+    ASSERT_EQ(types_of(chunks),
+              (std::vector<std::string>{"IHDR", "pHYs", "iTXt", "iTXt", "iTXt", "iTXt", "iTXt", "IDAT", "IEND"}));
     EXPECT_EQ(chunks[0].data, concat({be32_bytes(40), be32_bytes(30), {8, 2, 0, 0, 0}}));
     EXPECT_EQ(chunks[1].data, concat({be32_bytes(11811), be32_bytes(11811), {1}}));
     for (std::size_t i = 0; i < texts.size(); ++i) {

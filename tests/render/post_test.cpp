@@ -89,8 +89,8 @@ TEST(Bloom, NothingAboveThresholdOnlyRecomputesThroughTheScreen) {
     bloom(canvas, 0.3, 2.0f, 0.6f);
     for (std::size_t i = 0; i < before.size(); ++i) {
         const Rgb& p = before[i];
-        ASSERT_EQ(canvas.pixels[i], (Rgb{1.0f - 1.0f * (1.0f - p.r), 1.0f - 1.0f * (1.0f - p.g),
-                                         1.0f - 1.0f * (1.0f - p.b)}));
+        ASSERT_EQ(canvas.pixels[i],
+                  (Rgb{1.0f - 1.0f * (1.0f - p.r), 1.0f - 1.0f * (1.0f - p.g), 1.0f - 1.0f * (1.0f - p.b)}));
     }
 }
 
@@ -105,8 +105,8 @@ TEST(Bloom, GlowIsCappedAndSpreadsFromBrightAreas) {
         ASSERT_GE(p.r, 0.1f);
     }
     EXPECT_EQ(canvas.pixels[45 * 120 + 60].r, 1.0f);
-    EXPECT_GT(canvas.pixels[45 * 120 + 80].r, 0.2f);           // 20 px away: glowing
-    EXPECT_FLOAT_EQ(canvas.pixels[5 * 120 + 5].r, 0.1f);      // far corner: untouched glow
+    EXPECT_GT(canvas.pixels[45 * 120 + 80].r, 0.2f);      // 20 px away: glowing
+    EXPECT_FLOAT_EQ(canvas.pixels[5 * 120 + 5].r, 0.1f);  // far corner: untouched glow
 }
 
 TEST(Bloom, PixelsOutsideTheSourceGiveNoLight) {
@@ -121,8 +121,8 @@ TEST(Bloom, PixelsOutsideTheSourceGiveNoLight) {
     bloom(canvas, 0.2, 0.55f, 0.45f, BloomSource{10, 10, 50, 40});
     for (std::size_t i = 0; i < before.size(); ++i) {
         const Rgb& p = before[i];
-        ASSERT_EQ(canvas.pixels[i], (Rgb{1.0f - 1.0f * (1.0f - p.r), 1.0f - 1.0f * (1.0f - p.g),
-                                         1.0f - 1.0f * (1.0f - p.b)}));
+        ASSERT_EQ(canvas.pixels[i],
+                  (Rgb{1.0f - 1.0f * (1.0f - p.r), 1.0f - 1.0f * (1.0f - p.g), 1.0f - 1.0f * (1.0f - p.b)}));
     }
     bloom(whole, 0.2, 0.55f, 0.45f);
     EXPECT_GT(whole.pixels[12 * 60 + 12].r, 0.2f);  // the frame lights the middle's edge

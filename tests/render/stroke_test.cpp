@@ -133,14 +133,14 @@ TEST(Stroke, SkipsAndShortcutsOnlyPixelsWhoseCoverageIsCertain) {
         std::vector<double> half_widths;
     };
     const Case cases[] = {
-        {{{5.3, 7.1}, {51.8, 38.6}}, {6.5, 6.5}},                 // thick diagonal
-        {{{3.0, 20.5}, {60.0, 20.5}}, {9.25, 9.25}},              // level
-        {{{30.5, 2.0}, {30.5, 45.0}}, {4.0, 4.0}},                // upright
-        {{{8.2, 40.1}, {55.7, 36.9}}, {0.3, 0.3}},                // thin, shallow
+        {{{5.3, 7.1}, {51.8, 38.6}}, {6.5, 6.5}},                        // thick diagonal
+        {{{3.0, 20.5}, {60.0, 20.5}}, {9.25, 9.25}},                     // level
+        {{{30.5, 2.0}, {30.5, 45.0}}, {4.0, 4.0}},                       // upright
+        {{{8.2, 40.1}, {55.7, 36.9}}, {0.3, 0.3}},                       // thin, shallow
         {{{10.0, 10.0}, {12.0, 44.0}, {50.0, 30.0}}, {1.0, 12.0, 3.0}},  // widening joint
-        {{{31.7, 24.2}}, {14.0}},                                 // dot
-        {{{-20.0, 5.0}, {40.0, 70.0}}, {7.0, 7.0}},               // crossing the canvas edges
-        {{{20.0, 20.0}, {20.0000001, 20.0}}, {8.0, 8.0}},         // nearly coincident ends
+        {{{31.7, 24.2}}, {14.0}},                                        // dot
+        {{{-20.0, 5.0}, {40.0, 70.0}}, {7.0, 7.0}},                      // crossing the canvas edges
+        {{{20.0, 20.0}, {20.0000001, 20.0}}, {8.0, 8.0}},                // nearly coincident ends
     };
     for (const Case& c : cases) {
         Canvas canvas(64, 48, Rgb{});
@@ -251,7 +251,9 @@ TEST(Stroke, BandsStrokedSeparatelyGiveTheBitsOfTheWholeCanvas) {
         }
         m.half_width = next(0.1, 8.0);
         m.paint = Paint{{static_cast<float>(next(0, 1)), static_cast<float>(next(0, 1)), 0.3f},
-                        static_cast<float>(next(0.2, 1.0)), k % 2 ? 0.3f : 0.0f, modes[k % 4]};
+                        static_cast<float>(next(0.2, 1.0)),
+                        k % 2 ? 0.3f : 0.0f,
+                        modes[k % 4]};
         marks.push_back(m);
     }
     Canvas whole(90, 70, Rgb{0.2f, 0.4f, 0.6f});
@@ -360,7 +362,7 @@ TEST(Splat, SplitsCoverageBilinearly) {
     EXPECT_EQ(total(between), 1.0);
 
     Canvas corner(4, 4, Rgb{});
-    splat_point(corner, 0.25, 0.25, white);   // three of its pixels lie off the canvas
+    splat_point(corner, 0.25, 0.25, white);  // three of its pixels lie off the canvas
     splat_point(corner, 1e300, -1e300, white);
     EXPECT_EQ(at(corner, 0, 0), 0.5625f);
     EXPECT_EQ(total(corner), 0.5625);

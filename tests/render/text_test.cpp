@@ -204,8 +204,8 @@ TEST_F(Text, PaintColourOpacityBlendAndGrainReachTheFill) {
     Canvas drawn(80, 80, Rgb{0.1f, 0.1f, 0.1f});
     draw_text(drawn, sans(), "Qq", 0.1, 0.6, 0.3, 0.0, TextAlign::Left, paint);
     Canvas filled(80, 80, Rgb{0.1f, 0.1f, 0.1f});
-    fill_edges(filled, line_edges(sans(), layout_line(sans(), "Qq", 0.0), 0.1, 0.6, 0.3),
-               BlendMode::Screen, solid_paint(paint.rgb, 0.6f), 0.3f);
+    fill_edges(filled, line_edges(sans(), layout_line(sans(), "Qq", 0.0), 0.1, 0.6, 0.3), BlendMode::Screen,
+               solid_paint(paint.rgb, 0.6f), 0.3f);
     EXPECT_TRUE(drawn.pixels == filled.pixels);
 }
 

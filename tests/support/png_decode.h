@@ -54,8 +54,7 @@ inline bool decode(const std::vector<std::uint8_t>& file, Decoded& out) {
         return false;
     }
     png_read_info(png, info);
-    png_get_IHDR(png, info, &out.width, &out.height, &out.bit_depth, &out.color_type,
-                 &out.interlace, nullptr, nullptr);
+    png_get_IHDR(png, info, &out.width, &out.height, &out.bit_depth, &out.color_type, &out.interlace, nullptr, nullptr);
     png_get_pHYs(png, info, &out.res_x, &out.res_y, &out.res_unit);
     png_textp text = nullptr;
     const int n = png_get_text(png, info, &text, nullptr);

@@ -21,8 +21,7 @@ int run(const std::string& args, const std::string& prefix = "") {
 }
 
 // Renders `input` into `name` with extra arguments and returns the bytes.
-Bytes render(const fs::path& input, const std::string& name, const std::string& args,
-             const std::string& prefix = "") {
+Bytes render(const fs::path& input, const std::string& name, const std::string& args, const std::string& prefix = "") {
     const fs::path out = scratch() / name;
     fs::remove(out);
     EXPECT_EQ(run(quoted(input) + " -o " + quoted(out) + " " + args, prefix), 0) << args;
@@ -153,7 +152,9 @@ TEST(RenderTool, AnArgumentWithControlCharactersGivesAOneLineUsageError) {
         {"--style 'cub\nist'", "bad value for --style: cub\\nist;"},
         {"--frame 'yes\r\t'", "bad value for --frame: yes\\r\\t;"},
         {"--palette '\x1b[2Jtide'", "bad value for --palette: \\x1b[2Jtide;"},
-        {"--long-side '12\xc2\x9b" "0'", "bad value for --long-side: 12\\u009b0 (16 to 16384);"},
+        {"--long-side '12\xc2\x9b"
+         "0'",
+         "bad value for --long-side: 12\\u009b0 (16 to 16384);"},
         {"'--sh\x7finy' x", "unknown option --sh\\x7finy;"},
     };
     for (const Case& c : cases) {

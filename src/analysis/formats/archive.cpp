@@ -32,8 +32,7 @@ std::uint64_t parse_member_size(std::string_view text) {
         if (c < '0' || c > '9') return 0;
         const std::optional<std::uint64_t> scaled = checked_mul(value, 10);
         if (!scaled) return 0;
-        const std::optional<std::uint64_t> sum =
-            checked_add(*scaled, static_cast<std::uint64_t>(c - '0'));
+        const std::optional<std::uint64_t> sum = checked_add(*scaled, static_cast<std::uint64_t>(c - '0'));
         if (!sum) return 0;
         value = *sum;
     }
@@ -59,8 +58,7 @@ RegionSpan member_region(std::string_view name, std::uint64_t offset, std::uint6
 
 FormatInfo describe_archive(Bytes bytes, std::string_view /*ext*/) {
     FormatInfo info = new_format_info(FileKind::Archive, "static library archive");
-    info.regions.push_back(
-        new_region_span("archive header", RegionKind::Header, 0, ar::MAGIC.size()));
+    info.regions.push_back(new_region_span("archive header", RegionKind::Header, 0, ar::MAGIC.size()));
 
     const std::uint64_t length = bytes.size();
     std::uint64_t h = ar::MAGIC.size();
@@ -69,8 +67,7 @@ FormatInfo describe_archive(Bytes bytes, std::string_view /*ext*/) {
         if (!field_equals(bytes, h + ar::TERMINATOR_OFFSET, ar::TERMINATOR)) break;
         std::string name = trimmed_field(*slice(bytes, h + ar::NAME_OFFSET, ar::NAME_SIZE));
         while (!name.empty() && name.back() == '/') name.pop_back();
-        std::uint64_t size =
-            parse_member_size(trimmed_field(*slice(bytes, h + ar::SIZE_OFFSET, ar::SIZE_SIZE)));
+        std::uint64_t size = parse_member_size(trimmed_field(*slice(bytes, h + ar::SIZE_OFFSET, ar::SIZE_SIZE)));
         const std::uint64_t data = h + ar::HEADER_SIZE;
         // A member whose data would start at the end of the input gets no region.
         if (data >= length) break;

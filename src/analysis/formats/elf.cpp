@@ -70,14 +70,12 @@ void count_up(std::uint32_t& n) {
 }
 
 FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
-    FormatInfo info =
-        new_format_info(FileKind::Elf, std::string(image.is_64 ? "ELF 64-bit " : "ELF 32-bit ") +
-                                           std::string(type_text(image)));
+    FormatInfo info = new_format_info(
+        FileKind::Elf, std::string(image.is_64 ? "ELF 64-bit " : "ELF 32-bit ") + std::string(type_text(image)));
     info.architecture = architecture_name(image.machine);
 
-    info.regions.push_back(
-        new_region_span("ELF header", RegionKind::Header, 0,
-                        std::min<std::uint64_t>(length, std::max<std::uint64_t>(52, image.ehsize))));
+    info.regions.push_back(new_region_span("ELF header", RegionKind::Header, 0,
+                                           std::min<std::uint64_t>(length, std::max<std::uint64_t>(52, image.ehsize))));
     for (const ElfSection& s : image.sections) {
         if (s.type == SHT_NOBITS || s.size == 0 || s.offset == 0 || s.offset >= length) continue;
         info.regions.push_back(new_region_span(s.name.empty() ? "section" : s.name, section_kind(s), s.offset,
@@ -87,8 +85,8 @@ FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
     if (info.regions.size() == 1) {
         for (const ElfSegment& p : image.segments) {
             if (p.type != PT_LOAD || p.filesz == 0 || p.offset >= length) continue;
-            info.regions.push_back(new_region_span("LOAD segment", segment_kind(p), p.offset,
-                                                   std::min(p.filesz, length - p.offset)));
+            info.regions.push_back(
+                new_region_span("LOAD segment", segment_kind(p), p.offset, std::min(p.filesz, length - p.offset)));
         }
     }
 
@@ -103,8 +101,7 @@ FormatInfo describe_elf_image(const ElfImage& image, std::uint64_t length) {
             count_up(info.export_count);
         }
     }
-    const std::uint32_t needed =
-        static_cast<std::uint32_t>(std::min<std::size_t>(image.needed.size(), UINT32_MAX));
+    const std::uint32_t needed = static_cast<std::uint32_t>(std::min<std::size_t>(image.needed.size(), UINT32_MAX));
     info.libraries = spread_import_counts(image.needed, imports, std::max<std::uint32_t>(1, needed));
     return info;
 }

@@ -54,15 +54,13 @@ private:
     std::uint64_t word(ByteReader& r) const { return is_64_ ? r.u64() : r.u32(); }
 
     std::optional<ElfSection> read_section(std::uint64_t offset, std::uint32_t& name) const;
-    std::expected<void, std::string> read_sections(std::uint64_t shoff, std::uint16_t shentsize,
-                                                   std::uint16_t shnum, std::uint64_t& shstrndx,
-                                                   std::uint64_t& phnum);
+    std::expected<void, std::string> read_sections(std::uint64_t shoff, std::uint16_t shentsize, std::uint16_t shnum,
+                                                   std::uint64_t& shstrndx, std::uint64_t& phnum);
     std::expected<void, std::string> name_sections(std::uint64_t shstrndx);
     std::optional<std::uint32_t> read_u32(std::uint64_t offset) const {
         return big_endian_ ? read_u32be(bytes_, offset) : read_u32le(bytes_, offset);
     }
-    std::expected<void, std::string> read_segments(std::uint64_t phoff, std::uint16_t phentsize,
-                                                   std::uint64_t phnum);
+    std::expected<void, std::string> read_segments(std::uint64_t phoff, std::uint16_t phentsize, std::uint64_t phnum);
     std::optional<Bytes> section_data(std::uint64_t index) const;
     std::optional<std::uint64_t> file_offset_of(std::uint64_t addr) const;
     std::expected<void, std::string> read_dynamic();
@@ -254,8 +252,7 @@ std::expected<void, std::string> Parser::read_dynamic() {
     for (std::uint64_t offset : needed) {
         std::optional<std::string> name = string_in(*dynamic_.strings, offset, name_budget_);
         if (!name) {
-            return refuse(name_budget_ == 0 ? "names overrun the file"
-                                            : "needed library name leaves its string table");
+            return refuse(name_budget_ == 0 ? "names overrun the file" : "needed library name leaves its string table");
         }
         image_.needed.push_back(std::move(*name));
     }
@@ -307,11 +304,9 @@ std::expected<std::uint64_t, std::string> Parser::hashed_symbol_count() const {
     (void)r.u32();  // bloom_shift
     r.skip(std::uint64_t{bloom_size} * layout_.word);
     const std::uint64_t buckets = r.offset();
-    if (!r.ok() || !table_in_file(bytes_, buckets, nbuckets, 4))
-        return refuse("symbol hash table leaves the file");
+    if (!r.ok() || !table_in_file(bytes_, buckets, nbuckets, 4)) return refuse("symbol hash table leaves the file");
     std::uint32_t last = 0;
-    for (std::uint32_t i = 0; i < nbuckets; ++i)
-        last = std::max(last, *read_u32(buckets + std::uint64_t{i} * 4));
+    for (std::uint32_t i = 0; i < nbuckets; ++i) last = std::max(last, *read_u32(buckets + std::uint64_t{i} * 4));
     if (last < symoffset) return symoffset;
     const std::uint64_t chains = buckets + std::uint64_t{nbuckets} * 4;
     // Every step reads one more word of the file, so the walk ends.
@@ -376,8 +371,7 @@ std::expected<ElfImage, std::string> Parser::run() {
     std::uint64_t shstrndx = r.u16();
     if (!r.ok()) return refuse("truncated ELF header");
 
-    if (auto ok = read_sections(shoff, shentsize, shnum, shstrndx, phnum); !ok)
-        return std::unexpected(ok.error());
+    if (auto ok = read_sections(shoff, shentsize, shnum, shstrndx, phnum); !ok) return std::unexpected(ok.error());
     if (auto ok = name_sections(shstrndx); !ok) return std::unexpected(ok.error());
     if (auto ok = read_segments(phoff, phentsize, phnum); !ok) return std::unexpected(ok.error());
     if (auto ok = read_dynamic(); !ok) return std::unexpected(ok.error());
@@ -392,8 +386,7 @@ std::expected<ElfImage, std::string> Parser::run() {
 
 std::expected<ElfImage, std::string> parse_elf(Bytes bytes) {
     const std::optional<Bytes> ident = slice(bytes, 0, 16);
-    if (!ident || !std::equal(std::begin(MAGIC), std::end(MAGIC), ident->begin()))
-        return refuse("not an ELF file");
+    if (!ident || !std::equal(std::begin(MAGIC), std::end(MAGIC), ident->begin())) return refuse("not an ELF file");
     const std::uint8_t cls = read_u8(bytes, EI_CLASS).value_or(0);
     const std::uint8_t data = read_u8(bytes, EI_DATA).value_or(0);
     if (cls != ELFCLASS32 && cls != ELFCLASS64) return refuse("invalid ELF class");

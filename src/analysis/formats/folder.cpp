@@ -32,7 +32,10 @@ bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view mag
 
 RegionKind file_region_kind(std::span<const std::uint8_t> bytes, std::string_view relative_name) {
     // Executables and libraries are code whatever they are called.
-    if (starts_with_bytes(bytes, "MZ") || starts_with_bytes(bytes, "\x7f" "ELF")) return RegionKind::Code;
+    if (starts_with_bytes(bytes, "MZ") || starts_with_bytes(bytes,
+                                                            "\x7f"
+                                                            "ELF"))
+        return RegionKind::Code;
     return region_kind_for_extension(relative_name);
 }
 
@@ -53,8 +56,8 @@ bool compare_file_names(const platform::DirectoryEntry& a, const platform::Direc
     return order != 0 ? order < 0 : a.name.size() < b.name.size();
 }
 
-void walk_folder(const std::filesystem::path& root, const std::filesystem::path& folder,
-                 std::uint32_t depth, std::vector<WalkedFile>& found) {
+void walk_folder(const std::filesystem::path& root, const std::filesystem::path& folder, std::uint32_t depth,
+                 std::vector<WalkedFile>& found) {
     if (depth > FOLDER_MAX_DEPTH || found.size() >= FOLDER_MAX_FILES) return;
     std::expected<platform::DirectoryListing, std::string> listing = platform::list_directory(folder);
     if (!listing) return;
@@ -64,8 +67,7 @@ void walk_folder(const std::filesystem::path& root, const std::filesystem::path&
 
     for (const platform::DirectoryEntry& entry : entries) {
         const std::filesystem::path path = folder / entry.name;
-        const std::expected<platform::EntryAttributes, std::string> attributes =
-            platform::entry_attributes(path);
+        const std::expected<platform::EntryAttributes, std::string> attributes = platform::entry_attributes(path);
         if (!attributes) continue;
         switch (attributes->type) {
             case platform::EntryType::SymbolicLink:
@@ -109,8 +111,7 @@ std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::p
             platform::read_regular_file(file.path, FOLDER_MAX_BYTES - total, bundle.bytes);
         if (!read || *read == 0) continue;
         const std::uint64_t n = *read;
-        const std::span<const std::uint8_t> content =
-            std::span(bundle.bytes).subspan(static_cast<std::size_t>(total));
+        const std::span<const std::uint8_t> content = std::span(bundle.bytes).subspan(static_cast<std::size_t>(total));
         bundle.files.push_back(
             new_region_span(file.relative_name, file_region_kind(content, file.relative_name), total, n));
         if (lowercase_extension(file.relative_name) == "exe" &&

@@ -26,7 +26,7 @@ inline constexpr std::uint64_t FOLDER_MAX_BYTES = 0x60000000;
 struct WalkedFile {
     std::string relative_name;  // sub/dir/name.ext, valid UTF-8
     std::filesystem::path path;
-    std::uint64_t size = 0;     // as reported during the walk
+    std::uint64_t size = 0;  // as reported during the walk
 };
 
 // A byte range start..end of the bundle.
@@ -47,8 +47,8 @@ struct FolderBundle {
 // entries sorted by name, folders entered where they sort, links, mount
 // points, FIFOs, sockets, devices and empty files skipped, and the walk
 // ended at FOLDER_MAX_FILES.
-void walk_folder(const std::filesystem::path& root, const std::filesystem::path& folder,
-                 std::uint32_t depth, std::vector<WalkedFile>& found);
+void walk_folder(const std::filesystem::path& root, const std::filesystem::path& folder, std::uint32_t depth,
+                 std::vector<WalkedFile>& found);
 
 // True when a's name sorts before b's: byte by byte, a prefix first.
 bool compare_file_names(const platform::DirectoryEntry& a, const platform::DirectoryEntry& b);
@@ -56,7 +56,7 @@ bool compare_file_names(const platform::DirectoryEntry& a, const platform::Direc
 // Walks and reads the folder; the error "the folder contains no readable
 // files" when nothing could be read.
 std::expected<FolderBundle, std::string> collect_folder(const std::filesystem::path& folder,
-                                                       CancelFlag cancel = nullptr);
+                                                        CancelFlag cancel = nullptr);
 
 FormatInfo describe_folder(std::vector<RegionSpan> files);
 

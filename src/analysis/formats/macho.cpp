@@ -84,11 +84,10 @@ std::vector<Library> macho_library_names(const std::vector<std::string>& paths) 
     return out;
 }
 
-void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t slice_offset,
-                    std::uint64_t slice_size) {
+void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t slice_offset, std::uint64_t slice_size) {
     info.architecture = macho_architecture(image.cputype);
-    info.description = std::string(image.is_64 ? "Mach-O 64-bit " : "Mach-O 32-bit ") +
-                       std::string(file_type_text(image.filetype));
+    info.description =
+        std::string(image.is_64 ? "Mach-O 64-bit " : "Mach-O 32-bit ") + std::string(file_type_text(image.filetype));
 
     const std::uint64_t header = std::uint64_t{image.sizeofcmds} + (image.is_64 ? HEADER_64 : HEADER_32);
     info.regions.push_back(
@@ -100,8 +99,7 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
         for (const MachOSection& s : seg.sections) {
             if (s.offset == 0 || s.size == 0 || is_zero_fill(s.flags) || s.offset >= slice_size) continue;
             info.regions.push_back(new_region_span(seg.segname + "," + s.sectname, section_kind(seg, s),
-                                                   slice_offset + s.offset,
-                                                   std::min(slice_size - s.offset, s.size)));
+                                                   slice_offset + s.offset, std::min(slice_size - s.offset, s.size)));
             listed = true;
         }
         if (listed || seg.filesize == 0 || seg.segname == "__PAGEZERO" || seg.fileoff >= slice_size) continue;
@@ -113,8 +111,7 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
     if (image.entry != 0) {
         for (const MachOSegment& seg : image.segments) {
             if (seg.vmaddr <= image.entry && image.entry - seg.vmaddr < seg.filesize) {
-                const std::optional<std::uint64_t> in_file =
-                    checked_add(image.entry - seg.vmaddr, seg.fileoff);
+                const std::optional<std::uint64_t> in_file = checked_add(image.entry - seg.vmaddr, seg.fileoff);
                 if (in_file) info.entry_offset = checked_add(*in_file, slice_offset);
                 break;
             }
@@ -124,8 +121,7 @@ void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t sli
     if (image.imports.listed()) info.libraries = group_imports(image.imports.items);
     if (info.libraries.empty()) info.libraries = macho_library_names(image.libraries);
     if (image.exports.listed()) {
-        info.export_count =
-            static_cast<std::uint32_t>(std::min<std::size_t>(image.exports.items.size(), UINT32_MAX));
+        info.export_count = static_cast<std::uint32_t>(std::min<std::size_t>(image.exports.items.size(), UINT32_MAX));
     }
 }
 

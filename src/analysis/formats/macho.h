@@ -15,8 +15,7 @@ namespace quorbel::analysis {
 
 // Fills a fresh MachO FormatInfo from the image that occupies
 // slice_offset..slice_offset + slice_size of the input.
-void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t slice_offset,
-                    std::uint64_t slice_size);
+void describe_macho(FormatInfo& info, const MachOImage& image, std::uint64_t slice_offset, std::uint64_t slice_size);
 
 // Notes the import and export lists the image offers but could not read.
 void note_list_refusals(const MachOImage& image, std::uint64_t slice_offset, Refusals* refusals);

@@ -96,14 +96,12 @@ struct DyldInfo {
 
 class Parser {
 public:
-    Parser(Bytes image, bool is_64, bool big_endian)
-        : image_(image), is_64_(is_64), big_endian_(big_endian) {}
+    Parser(Bytes image, bool is_64, bool big_endian) : image_(image), is_64_(is_64), big_endian_(big_endian) {}
     std::expected<MachOImage, std::string> run();
 
 private:
     ByteReader at(std::uint64_t offset) const { return ByteReader(image_, offset, big_endian_); }
-    std::expected<void, std::string> read_command(std::uint32_t cmd, std::uint64_t offset,
-                                                  std::uint64_t size);
+    std::expected<void, std::string> read_command(std::uint32_t cmd, std::uint64_t offset, std::uint64_t size);
     std::expected<void, std::string> read_segment(std::uint64_t offset, std::uint64_t size);
     std::expected<void, std::string> read_dylib(std::uint64_t offset, std::uint64_t size);
     void read_thread(std::uint64_t offset, std::uint64_t size);
@@ -198,8 +196,7 @@ void Parser::read_thread(std::uint64_t offset, std::uint64_t size) {
     }
 }
 
-std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::uint64_t offset,
-                                                      std::uint64_t size) {
+std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::uint64_t offset, std::uint64_t size) {
     auto range = [&](std::uint64_t field) {
         ByteReader r = at(offset + field);
         Range out;
@@ -225,8 +222,7 @@ std::expected<void, std::string> Parser::read_command(std::uint32_t cmd, std::ui
             return {};
         case LC_DYLD_INFO:
         case LC_DYLD_INFO_ONLY:
-            if (size >= DYLD_INFO_COMMAND && !dyld_info_)
-                dyld_info_ = DyldInfo{range(16), range(32), range(40)};
+            if (size >= DYLD_INFO_COMMAND && !dyld_info_) dyld_info_ = DyldInfo{range(16), range(32), range(40)};
             return {};
         case LC_DYLD_EXPORTS_TRIE:
             if (size >= LINKEDIT_DATA_COMMAND && !exports_trie_) exports_trie_ = range(8);

@@ -33,7 +33,7 @@ struct MachOSegment {
 };
 
 struct MachOImport {
-    std::string name;     // the symbol, as stored
+    std::string name;  // the symbol, as stored
     // The library path; absent when the ordinal names no library file (the
     // image itself, the main executable, a flat or a weak lookup).
     std::optional<std::string> library;

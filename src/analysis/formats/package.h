@@ -14,7 +14,6 @@ bool has_entry_named(std::span<const std::string> names, std::string_view name);
 // The description of a ZIP archive with these entry names; ext is the
 // lower-cased extension of the source name, starts_with_mz whether the input
 // begins with an executable stub.
-std::string_view package_description(std::span<const std::string> names, std::string_view ext,
-                                     bool starts_with_mz);
+std::string_view package_description(std::span<const std::string> names, std::string_view ext, bool starts_with_mz);
 
 }  // namespace quorbel::analysis

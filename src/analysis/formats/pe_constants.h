@@ -8,25 +8,25 @@ namespace quorbel::analysis::pe {
 
 // DOS stub.
 inline constexpr std::uint64_t dos_header_size = 64;
-inline constexpr std::uint16_t dos_magic = 0x5A4D;    // "MZ"
-inline constexpr std::uint32_t pe_magic = 0x00004550; // "PE\0\0"
-inline constexpr std::uint64_t pe_offset_field = 60;  // u32: offset of "PE\0\0"
+inline constexpr std::uint16_t dos_magic = 0x5A4D;     // "MZ"
+inline constexpr std::uint32_t pe_magic = 0x00004550;  // "PE\0\0"
+inline constexpr std::uint64_t pe_offset_field = 60;   // u32: offset of "PE\0\0"
 
 // Positions relative to the signature offset e.
 inline constexpr std::uint64_t signature_size = 4;
-inline constexpr std::uint64_t machine_at = 4;                  // u16
-inline constexpr std::uint64_t number_of_sections_at = 6;       // u16
-inline constexpr std::uint64_t size_of_optional_header_at = 20; // u16
-inline constexpr std::uint64_t characteristics_at = 22;         // u16
+inline constexpr std::uint64_t machine_at = 4;                   // u16
+inline constexpr std::uint64_t number_of_sections_at = 6;        // u16
+inline constexpr std::uint64_t size_of_optional_header_at = 20;  // u16
+inline constexpr std::uint64_t characteristics_at = 22;          // u16
 inline constexpr std::uint64_t optional_header_at = 24;
-inline constexpr std::uint64_t entry_point_at = 40;             // u32
-inline constexpr std::uint64_t size_of_headers_at = 84;         // u32
-inline constexpr std::uint64_t subsystem_at = 92;               // u16
-inline constexpr std::uint64_t directory_count_at_pe32 = 116;   // u32
+inline constexpr std::uint64_t entry_point_at = 40;            // u32
+inline constexpr std::uint64_t size_of_headers_at = 84;        // u32
+inline constexpr std::uint64_t subsystem_at = 92;              // u16
+inline constexpr std::uint64_t directory_count_at_pe32 = 116;  // u32
 inline constexpr std::uint64_t directory_count_at_pe32_plus = 132;
 inline constexpr std::uint64_t directory_table_at_pe32 = 120;
 inline constexpr std::uint64_t directory_table_at_pe32_plus = 136;
-inline constexpr std::uint64_t directory_entry_size = 8;        // RVA u32, size u32
+inline constexpr std::uint64_t directory_entry_size = 8;  // RVA u32, size u32
 
 inline constexpr std::uint16_t pe32_plus_magic = 0x20b;
 
@@ -75,10 +75,10 @@ inline constexpr std::uint16_t machine_arm64 = 0xaa64;
 
 // Import directory: 20-byte descriptors.
 inline constexpr std::uint64_t import_descriptor_size = 20;
-inline constexpr std::uint64_t import_lookup_table_at = 0;  // u32 RVA (OriginalFirstThunk)
-inline constexpr std::uint64_t import_name_at = 12;         // u32 RVA of the DLL name
-inline constexpr std::uint64_t import_address_table_at = 16;// u32 RVA (FirstThunk)
-inline constexpr std::uint64_t hint_size = 2;               // u16 before an imported name
+inline constexpr std::uint64_t import_lookup_table_at = 0;    // u32 RVA (OriginalFirstThunk)
+inline constexpr std::uint64_t import_name_at = 12;           // u32 RVA of the DLL name
+inline constexpr std::uint64_t import_address_table_at = 16;  // u32 RVA (FirstThunk)
+inline constexpr std::uint64_t hint_size = 2;                 // u16 before an imported name
 inline constexpr std::uint32_t ordinal_flag_pe32 = 0x80000000;
 inline constexpr std::uint64_t ordinal_flag_pe32_plus = 0x8000000000000000;
 inline constexpr std::uint32_t name_rva_mask = 0x7fffffff;

@@ -45,14 +45,11 @@ std::optional<PeImage> read_pe_image(Bytes bytes, Refusals* refusals) {
 
     h.pe32_plus = read_u16le(bytes, e + pe::optional_header_at) == pe::pe32_plus_magic;
     h.entry_point = read_u32le(bytes, e + pe::entry_point_at).value_or(0);
-    h.size_of_headers =
-        read_u32le(bytes, e + pe::size_of_headers_at).value_or(pe::default_size_of_headers);
+    h.size_of_headers = read_u32le(bytes, e + pe::size_of_headers_at).value_or(pe::default_size_of_headers);
     h.subsystem = read_u16le(bytes, e + pe::subsystem_at).value_or(0);
-    const std::uint64_t count_at =
-        e + (h.pe32_plus ? pe::directory_count_at_pe32_plus : pe::directory_count_at_pe32);
+    const std::uint64_t count_at = e + (h.pe32_plus ? pe::directory_count_at_pe32_plus : pe::directory_count_at_pe32);
     h.directory_count = std::min(read_u32le(bytes, count_at).value_or(0), pe::max_directories);
-    h.directory_table =
-        e + (h.pe32_plus ? pe::directory_table_at_pe32_plus : pe::directory_table_at_pe32);
+    h.directory_table = e + (h.pe32_plus ? pe::directory_table_at_pe32_plus : pe::directory_table_at_pe32);
     h.optional_header_end = e + pe::optional_header_at + h.size_of_optional_header;
 
     const std::uint16_t count = std::min(h.number_of_sections, pe::max_sections);
@@ -79,8 +76,8 @@ std::optional<PeImage> read_pe_image(Bytes bytes, Refusals* refusals) {
     return image;
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> read_data_directory(
-    Bytes bytes, const PeHeaders& headers, std::uint32_t n) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> read_data_directory(Bytes bytes, const PeHeaders& headers,
+                                                                           std::uint32_t n) {
     if (n >= headers.directory_count) return std::nullopt;
     const std::uint64_t at = headers.directory_table + n * pe::directory_entry_size;
     if (at + pe::directory_entry_size > headers.optional_header_end) return std::nullopt;
@@ -90,12 +87,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> read_data_directory(
     return std::pair{*rva, *size};
 }
 
-std::optional<std::uint64_t> rva_to_offset(const std::vector<PeSection>& sections,
-                                           std::uint32_t size_of_headers, std::uint32_t rva) {
+std::optional<std::uint64_t> rva_to_offset(const std::vector<PeSection>& sections, std::uint32_t size_of_headers,
+                                           std::uint32_t rva) {
     for (const PeSection& s : sections) {
         if (s.raw_size == 0) continue;
-        if (s.virtual_address <= rva &&
-            std::uint64_t{rva} < std::uint64_t{s.virtual_address} + s.raw_size) {
+        if (s.virtual_address <= rva && std::uint64_t{rva} < std::uint64_t{s.virtual_address} + s.raw_size) {
             return std::uint64_t{rva} - s.virtual_address + s.raw_offset;
         }
     }

@@ -52,13 +52,13 @@ std::optional<PeImage> read_pe_image(Bytes bytes, Refusals* refusals = nullptr);
 
 // Data directory n as (RVA, size), when the directory count and the declared
 // optional header include it and it lies inside the input.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> read_data_directory(
-    Bytes bytes, const PeHeaders& headers, std::uint32_t n);
+std::optional<std::pair<std::uint32_t, std::uint32_t>> read_data_directory(Bytes bytes, const PeHeaders& headers,
+                                                                           std::uint32_t n);
 
 // The file offset of an RVA: inside the raw data of the first section that
 // holds it, else the RVA itself inside the headers.
-std::optional<std::uint64_t> rva_to_offset(const std::vector<PeSection>& sections,
-                                           std::uint32_t size_of_headers, std::uint32_t rva);
+std::optional<std::uint64_t> rva_to_offset(const std::vector<PeSection>& sections, std::uint32_t size_of_headers,
+                                           std::uint32_t rva);
 
 // The smallest raw offset among sections with raw data.
 std::optional<std::uint32_t> first_section_offset(const std::vector<PeSection>& sections);

@@ -19,8 +19,7 @@ public:
     TableReader(Bytes bytes, const PeImage& image) : bytes_(bytes), image_(image) {}
 
     std::optional<std::uint64_t> offset_of(std::uint32_t rva) const {
-        const std::optional<std::uint64_t> at =
-            rva_to_offset(image_.sections, image_.headers.size_of_headers, rva);
+        const std::optional<std::uint64_t> at = rva_to_offset(image_.sections, image_.headers.size_of_headers, rva);
         if (!at || *at >= bytes_.size()) return std::nullopt;
         return at;
     }
@@ -34,8 +33,7 @@ public:
         const std::optional<std::uint64_t> start = checked_add(*at, skip);
         if (!start || *start >= bytes_.size()) return std::nullopt;
         const Bytes rest = tail(bytes_, *start);
-        const std::size_t window =
-            static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), pe::max_name_length));
+        const std::size_t window = static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), pe::max_name_length));
         const void* nul = std::memchr(rest.data(), 0, window);
         std::size_t length = window;
         if (nul != nullptr) {
@@ -169,8 +167,7 @@ std::expected<PeImportTables, std::string> parse_pe_import_tables(Bytes bytes) {
     return tables;
 }
 
-std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes, std::uint64_t import_offset,
-                                                    Refusals* refusals) {
+std::optional<PeImportSummary> summarize_pe_imports(Bytes bytes, std::uint64_t import_offset, Refusals* refusals) {
     std::expected<PeImportTables, std::string> tables = parse_pe_import_tables(bytes);
     if (!tables) {
         note_refusal(refusals, "PE imports", import_offset, tables.error());

@@ -67,15 +67,13 @@ std::string_view kind_text(const PeHeaders& h, std::string_view ext) {
     return "executable";
 }
 
-std::string describe(Bytes bytes, const PeHeaders& h, std::string_view ext,
-                     std::uint64_t overlay_total) {
+std::string describe(Bytes bytes, const PeHeaders& h, std::string_view ext, std::uint64_t overlay_total) {
     const std::string_view form = h.pe32_plus ? "PE32+" : "PE32";
     std::string text;
     const auto clr = read_data_directory(bytes, h, pe::directory_clr_runtime);
     if (clr && clr->first != 0 && clr->second != 0) {
         const bool dll = (h.characteristics & pe::file_dll) != 0;
-        text = std::string(".NET ") + (dll ? "library" : "application") + " (" +
-               std::string(form) + ")";
+        text = std::string(".NET ") + (dll ? "library" : "application") + " (" + std::string(form) + ")";
     } else {
         text = std::string(form) + " " + std::string(kind_text(h, ext));
     }
@@ -101,11 +99,10 @@ std::uint64_t add_trailing_regions(Bytes bytes, const PeHeaders& h, std::uint64_
             regions.push_back(new_region_span("overlay", RegionKind::Overlay, end, c - end));
             total += c - end;
         }
-        regions.push_back(new_region_span("Authenticode signature", RegionKind::Signature, c,
-                                          std::min(length, c_end) - c));
+        regions.push_back(
+            new_region_span("Authenticode signature", RegionKind::Signature, c, std::min(length, c_end) - c));
         if (c_end < length) {
-            regions.push_back(
-                new_region_span("overlay", RegionKind::Overlay, c_end, length - c_end));
+            regions.push_back(new_region_span("overlay", RegionKind::Overlay, c_end, length - c_end));
             total += length - c_end;
         }
         return total;
@@ -114,16 +111,13 @@ std::uint64_t add_trailing_regions(Bytes bytes, const PeHeaders& h, std::uint64_
     return length - end;
 }
 
-std::size_t count_code_points(std::string_view text) {
-    return decode_code_points(text).size();
-}
+std::size_t count_code_points(std::string_view text) { return decode_code_points(text).size(); }
 
 void read_version_texts(Bytes resource, FormatInfo& info) {
     const std::optional<std::string> description = find_version_string(resource, "FileDescription");
     std::optional<std::string> product_name = find_version_string(resource, "ProductName");
     info.company = find_version_string(resource, "CompanyName");
-    info.version =
-        version_or_file_version(find_version_string(resource, "ProductVersion"), resource);
+    info.version = version_or_file_version(find_version_string(resource, "ProductVersion"), resource);
     if (!description) {
         info.product = std::move(product_name);
     } else if (count_code_points(*description) <= max_description_as_product) {
@@ -156,8 +150,7 @@ std::optional<FormatInfo> describe_pe(Bytes bytes, std::string_view ext, Refusal
         const std::uint64_t size = std::min<std::uint64_t>(s.raw_size, length - s.raw_offset);
         const RegionKind kind = section_kind(s);
         if (kind == RegionKind::Resources) resource = slice(bytes, s.raw_offset, size);
-        const std::string name =
-            s.name.empty() ? "section " + std::to_string(info.regions.size()) : s.name;
+        const std::string name = s.name.empty() ? "section " + std::to_string(info.regions.size()) : s.name;
         info.regions.push_back(new_region_span(name, kind, s.raw_offset, size));
         end = std::max(end, s.raw_offset + size);
     }

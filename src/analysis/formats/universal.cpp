@@ -27,10 +27,10 @@ std::optional<FormatInfo> describe_universal(Bytes bytes, Refusals* refusals) {
     if (count < 1 || count > MAX_FAT_ARCHS) return std::nullopt;
     const std::uint64_t length = bytes.size();
 
-    FormatInfo info = new_format_info(FileKind::Universal,
-                                      "universal binary (" + std::to_string(count) + " architectures)");
-    info.regions.push_back(new_region_span("fat header", RegionKind::Header, 0,
-                                           std::min(length, FAT_HEADER + FAT_ARCH * count)));
+    FormatInfo info =
+        new_format_info(FileKind::Universal, "universal binary (" + std::to_string(count) + " architectures)");
+    info.regions.push_back(
+        new_region_span("fat header", RegionKind::Header, 0, std::min(length, FAT_HEADER + FAT_ARCH * count)));
     std::optional<FatArch> chosen;
     std::uint64_t chosen_size = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -50,8 +50,7 @@ std::optional<FormatInfo> describe_universal(Bytes bytes, Refusals* refusals) {
         if (!info.architecture.empty()) info.architecture += " + ";
         info.architecture += name;
         const std::uint64_t size = std::min<std::uint64_t>(arch.size, length - arch.offset);
-        info.regions.push_back(
-            new_region_span(std::string(name) + " slice", RegionKind::Code, arch.offset, size));
+        info.regions.push_back(new_region_span(std::string(name) + " slice", RegionKind::Code, arch.offset, size));
         if (!chosen || size > chosen_size) {
             chosen = arch;
             chosen_size = size;
@@ -59,8 +58,7 @@ std::optional<FormatInfo> describe_universal(Bytes bytes, Refusals* refusals) {
     }
     if (!chosen) return info;
 
-    const std::expected<MachOImage, std::string> image =
-        parse_macho(*slice(bytes, chosen->offset, chosen_size));
+    const std::expected<MachOImage, std::string> image = parse_macho(*slice(bytes, chosen->offset, chosen_size));
     if (!image) {
         note_refusal(refusals, "Mach-O", chosen->offset, image.error());
         return info;

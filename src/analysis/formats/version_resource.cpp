@@ -83,8 +83,7 @@ std::optional<std::string> find_version_string(Bytes resource, std::string_view 
     }
 }
 
-std::optional<std::string> version_or_file_version(std::optional<std::string> product_version,
-                                                   Bytes resource) {
+std::optional<std::string> version_or_file_version(std::optional<std::string> product_version, Bytes resource) {
     if (product_version) return product_version;
     return find_version_string(resource, "FileVersion");
 }

@@ -18,8 +18,7 @@ namespace quorbel::analysis {
 std::optional<std::string> find_version_string(Bytes resource, std::string_view key);
 
 // The ProductVersion result when present, else the FileVersion text.
-std::optional<std::string> version_or_file_version(std::optional<std::string> product_version,
-                                                   Bytes resource);
+std::optional<std::string> version_or_file_version(std::optional<std::string> product_version, Bytes resource);
 
 // The key as UTF-16LE bytes (surrogate pairs above U+FFFF), without terminator.
 std::vector<std::uint8_t> encode_utf16_key(std::string_view key);

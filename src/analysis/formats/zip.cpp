@@ -105,8 +105,7 @@ std::uint64_t zip64_local_offset(Bytes extra, std::uint32_t uncompressed, std::u
         const std::uint16_t size = head.u16();
         if (!head.ok()) break;
         if (id == zip::ZIP64_EXTRA_ID) {
-            const std::uint64_t at = block + zip::EXTRA_BLOCK_HEAD_SIZE +
-                                     (uncompressed == zip::ZIP64_MARK ? 8 : 0) +
+            const std::uint64_t at = block + zip::EXTRA_BLOCK_HEAD_SIZE + (uncompressed == zip::ZIP64_MARK ? 8 : 0) +
                                      (compressed == zip::ZIP64_MARK ? 8 : 0);
             offset = read_u64le(extra, at).value_or(0);
         }
@@ -117,8 +116,8 @@ std::uint64_t zip64_local_offset(Bytes extra, std::uint32_t uncompressed, std::u
 
 // The records from c on, at most count of them; nothing when a record is cut
 // off by the end of the input. A record without its signature ends the list.
-std::optional<std::vector<ZipEntry>> read_entries(Bytes bytes, std::uint64_t c,
-                                                  std::uint64_t count, std::uint64_t shift) {
+std::optional<std::vector<ZipEntry>> read_entries(Bytes bytes, std::uint64_t c, std::uint64_t count,
+                                                  std::uint64_t shift) {
     std::vector<ZipEntry> entries;
     const std::uint64_t limit = std::min(count, zip::MAX_RECORDS);
     std::uint64_t q = c;
@@ -189,25 +188,23 @@ std::optional<FormatInfo> describe_zip(Bytes bytes, std::string_view ext, Refusa
     names.reserve(entries->size());
     for (const ZipEntry& e : *entries) names.push_back(e.name);
     const bool stub_is_executable = starts_with_mz(bytes);
-    FormatInfo info = new_format_info(FileKind::Zip,
-                                      package_description(names, ext, stub_is_executable));
+    FormatInfo info = new_format_info(FileKind::Zip, package_description(names, ext, stub_is_executable));
 
     sort_by_offset(*entries);
     const std::uint64_t first = entries->empty() ? c : entries->front().offset;
     if (const std::uint64_t stub_end = std::min(c, first); stub_end > 0) {
-        info.regions.push_back(new_region_span(
-            "prefix stub", stub_is_executable ? RegionKind::Code : RegionKind::Header, 0, stub_end));
+        info.regions.push_back(
+            new_region_span("prefix stub", stub_is_executable ? RegionKind::Code : RegionKind::Header, 0, stub_end));
     }
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const ZipEntry& entry = (*entries)[i];
         const std::uint64_t next = i + 1 < entries->size() ? (*entries)[i + 1].offset : c;
         const std::uint64_t end = std::min(next, c);
         if (end <= entry.offset) continue;
-        info.regions.push_back(new_region_span(entry.name.empty() ? "entry" : entry.name,
-                                               entry_kind(entry), entry.offset, end - entry.offset));
+        info.regions.push_back(new_region_span(entry.name.empty() ? "entry" : entry.name, entry_kind(entry),
+                                               entry.offset, end - entry.offset));
     }
-    info.regions.push_back(
-        new_region_span("central directory", RegionKind::Header, c, bytes.size() - c));
+    info.regions.push_back(new_region_span("central directory", RegionKind::Header, c, bytes.size() - c));
     return info;
 }
 

@@ -77,8 +77,7 @@ void add_byte_counts(Bytes bytes, Counts& out) {
 std::uint64_t floor_offset(double x) { return saturating_cast<std::uint64_t>(std::floor(x)); }
 
 // Bounds of item i of width w over length bytes: at least one byte, never past the end.
-std::pair<std::uint64_t, std::uint64_t> nominal_bounds(std::uint64_t i, double w,
-                                                       std::uint64_t length) {
+std::pair<std::uint64_t, std::uint64_t> nominal_bounds(std::uint64_t i, double w, std::uint64_t length) {
     std::uint64_t start = floor_offset(static_cast<double>(i) * w);
     std::uint64_t end = floor_offset(static_cast<double>(i + 1) * w);
     end = std::min(std::max(end, start + 1), length);
@@ -119,13 +118,12 @@ float corrected_entropy(std::span<const std::uint64_t, 256> counts, std::uint64_
 ByteHistogram count_bytes(Bytes bytes) {
     const std::size_t pieces = static_cast<std::size_t>((bytes.size() + PIECE_BYTES - 1) / PIECE_BYTES);
     std::vector<Counts> slots(pieces, Counts{});
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 1),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t k = r.begin(); k != r.end(); ++k)
-                              add_byte_counts(bytes.subspan(k * PIECE_BYTES).first(std::min<std::size_t>(
-                                                  PIECE_BYTES, bytes.size() - k * PIECE_BYTES)),
-                                              slots[k]);
-                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k)
+            add_byte_counts(bytes.subspan(k * PIECE_BYTES)
+                                .first(std::min<std::size_t>(PIECE_BYTES, bytes.size() - k * PIECE_BYTES)),
+                            slots[k]);
+    });
     ByteHistogram total{};
     for (const Counts& s : slots)
         for (std::size_t b = 0; b < 256; ++b) total[b] += s[b];
@@ -149,8 +147,7 @@ WindowProfile profile_windows(Bytes bytes) {
     return profile;
 }
 
-WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size,
-                          const AngleTable& angles) {
+WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size, const AngleTable& angles) {
     const std::uint64_t length = bytes.size();
     if (length == 0) return WindowStat{};
     auto [start, end] = nominal_bounds(index, window_size, length);
@@ -203,9 +200,9 @@ std::vector<ChunkHistogram> count_chunk_histograms(Bytes bytes, double width) {
                                   continue;
                               }
                               Counts c{};
-                              add_byte_counts(bytes.subspan(static_cast<std::size_t>(start),
-                                                            static_cast<std::size_t>(end - start)),
-                                              c);
+                              add_byte_counts(
+                                  bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+                                  c);
                               // A chunk holds far fewer than 2^32 bytes of one value
                               // for any input below 4 TiB; beyond that the count saturates.
                               for (std::size_t b = 0; b < 256; ++b)

@@ -48,8 +48,7 @@ WindowProfile profile_windows(Bytes bytes);
 
 // One window of the profile, widened to 256 bytes when it is shorter than
 // that and the input allows; region is left 0.
-WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size,
-                          const AngleTable& angles);
+WindowStat measure_window(std::uint64_t index, Bytes bytes, double window_size, const AngleTable& angles);
 
 // min(length, 1024) histograms; width is length / min(length, 1024).
 std::vector<ChunkHistogram> count_chunk_histograms(Bytes bytes, double width);

@@ -211,7 +211,8 @@ RecurringSequences find_recurring_sequences(Bytes bytes) {
         const std::uint64_t length = r.end - r.offset;
         if (length < MIN_RUN) continue;
         covered += length;
-        result.runs.push_back({r.source, r.offset, static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX))});
+        result.runs.push_back(
+            {r.source, r.offset, static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX))});
     }
     result.repeat_share = std::min(static_cast<double>(covered) / static_cast<double>(n), 1.0);
 

@@ -84,8 +84,8 @@ std::vector<RegionSpan> label_segments(std::span<const Segment> segments, std::s
         const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(s.first, windows.size()));
         const std::size_t last = static_cast<std::size_t>(std::clamp<std::uint64_t>(s.end, first, windows.size()));
         const Label label = label_of(windows.subspan(first, last - first));
-        spans.push_back(new_region_span(fmt::format("segment {} \u00b7 {}", j + 1, label.text), label.kind, offset,
-                                        end - offset));
+        spans.push_back(
+            new_region_span(fmt::format("segment {} \u00b7 {}", j + 1, label.text), label.kind, offset, end - offset));
     }
     return spans;
 }

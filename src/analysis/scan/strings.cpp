@@ -126,8 +126,8 @@ std::optional<ScoreCounts> count_ascii_letters_and_spaces(std::string_view text)
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
             const __m128i folded = _mm_or_si128(v, case_bit);
             high = _mm_or_si128(high, v);
-            letters = _mm_sub_epi8(letters, _mm_and_si128(_mm_cmpgt_epi8(folded, before_a),
-                                                          _mm_cmplt_epi8(folded, after_z)));
+            letters =
+                _mm_sub_epi8(letters, _mm_and_si128(_mm_cmpgt_epi8(folded, before_a), _mm_cmplt_epi8(folded, after_z)));
             spaces = _mm_sub_epi8(spaces, _mm_cmpeq_epi8(v, space));
         }
         const __m128i l = _mm_sad_epu8(letters, zero);
@@ -280,7 +280,8 @@ public:
         std::uint64_t chars_before = std::uint64_t{begin_ >= 2 && is_char16(begin_ - 2)} |
                                      std::uint64_t{begin_ >= 1 && is_char16(begin_ - 1)} << 1;
         while (base < end_) {
-            const std::uint64_t inside = end_ - base >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (end_ - base)) - 1;
+            const std::uint64_t inside =
+                end_ - base >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (end_ - base)) - 1;
             std::uint64_t six = cur.printable;
             for (int k = 1; k < 6; ++k) six &= shift_in(cur.printable, next.printable, k);
             const std::uint64_t ascii = six & ~((cur.printable << 1) | before) & inside;
@@ -375,8 +376,7 @@ private:
 
 }  // namespace
 
-void score_string_candidate(std::uint64_t length, std::uint64_t offset, std::string_view text,
-                            StringTable& table) {
+void score_string_candidate(std::uint64_t length, std::uint64_t offset, std::string_view text, StringTable& table) {
     TableSlots slots{table};
     score_into(slots, length, offset, text);
 }

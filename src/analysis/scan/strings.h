@@ -40,8 +40,7 @@ StringScan extract_strings(Bytes bytes, std::uint64_t min_piece);
 
 // Filters and scores one candidate run of an input of length bytes and keeps
 // it in its slot when it beats what the slot holds (the earlier wins a tie).
-void score_string_candidate(std::uint64_t length, std::uint64_t offset, std::string_view text,
-                            StringTable& table);
+void score_string_candidate(std::uint64_t length, std::uint64_t offset, std::string_view text, StringTable& table);
 
 // Takes slots from the front of remaining until one yields a cleaned string:
 // white space collapsed to single spaces, at most 64 characters, more than 7 bytes.

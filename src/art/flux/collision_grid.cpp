@@ -51,8 +51,7 @@ BucketIndex bucket_of(const CollisionGrid& grid, double x, double y) {
             saturating_cast<std::int64_t>(std::floor((y - grid.origin_y) / grid.cell))};
 }
 
-bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, double separation,
-                       std::int64_t reach) {
+bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, double separation, std::int64_t reach) {
     const BucketIndex at = bucket_of(grid, x, y);
     const AxisRange rows = around(at.row, reach, grid.rows);
     const AxisRange cols = around(at.col, reach, grid.cols);

@@ -35,8 +35,8 @@ struct CollisionGrid {
     double cell = COLLISION_CELL;
     double origin_x = 0;
     double origin_y = 0;
-    std::uint64_t cols = 0;  // ceil(field width / cell) + 1
-    std::uint64_t rows = 0;  // ceil(field height / cell) + 1
+    std::uint64_t cols = 0;             // ceil(field width / cell) + 1
+    std::uint64_t rows = 0;             // ceil(field height / cell) + 1
     std::vector<BucketExtent> extents;  // per bucket; meaningful once it holds a disc
 };
 
@@ -54,8 +54,7 @@ BucketIndex bucket_of(const CollisionGrid& grid, double x, double y);
 // Whether a disc of radius h at (x, y) comes closer to a recorded disc than
 // the larger of `separation` and 30 % of the thinner half-width, searching
 // `reach` buckets around it.
-bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, double separation,
-                       std::int64_t reach);
+bool collision_blocked(const CollisionGrid& grid, double x, double y, double h, double separation, std::int64_t reach);
 
 // Records a kept strand: its even-numbered points and its last one.
 void insert_strand(CollisionGrid& grid, std::span<const render::Point> points, double width);

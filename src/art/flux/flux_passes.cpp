@@ -70,7 +70,8 @@ std::optional<FluxStrands> trace_flux_strands(const StyleContext& ctx) {
             trace_streamline(field, s.x, s.y, w, SECOND_SEPARATION, SECOND_MAX_LENGTH, collisions);
         if (!strand) continue;
         insert_strand(collisions, *strand, w);
-        const Rgb rgb = shift_color(flux_stroke_color(genome.regions, ctx.palette, c.region, c, stream), 0.9, lightness);
+        const Rgb rgb =
+            shift_color(flux_stroke_color(genome.regions, ctx.palette, c.region, c, stream), 0.9, lightness);
         out.strokes.push_back({std::move(*strand), w, rgb});
     }
     return out;

@@ -19,8 +19,8 @@ std::uint64_t most_frequent_region(std::span<const analysis::WindowStat> windows
     // files), so a short list in first-seen order is all the counting needs.
     std::vector<Tally> tallies;
     for (const analysis::WindowStat& w : windows) {
-        const auto it = std::find_if(tallies.begin(), tallies.end(),
-                                     [&](const Tally& t) { return t.region == w.region; });
+        const auto it =
+            std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) { return t.region == w.region; });
         if (it == tallies.end()) {
             tallies.push_back({w.region, 1});
         } else {

@@ -41,15 +41,15 @@ SeedLattice seed_lattice(const FieldBounds& bounds, double spacing) {
 }
 
 double first_pass_base_width(const HilbertCell& cell) {
-    return cell.zero_share * 0.003 + (std::pow(std::min(1.0, std::max(0.0, 1.0 - cell.entropy)), 1.6) * 0.0125 + 0.0026);
+    return cell.zero_share * 0.003 +
+           (std::pow(std::min(1.0, std::max(0.0, 1.0 - cell.entropy)), 1.6) * 0.0125 + 0.0026);
 }
 
 double second_pass_width(const HilbertCell& cell, double k) { return ((1.0 - cell.entropy) * 0.0012 + 0.0015) * k; }
 
 double second_pass_keep(double genome_entropy) { return std::min(1.0, std::max(0.12, (genome_entropy - 0.4) * 2.2)); }
 
-std::vector<FluxSeed> first_pass_seeds(const HilbertGrid& grid, const FieldBounds& bounds, double k,
-                                       ArtRng& stream) {
+std::vector<FluxSeed> first_pass_seeds(const HilbertGrid& grid, const FieldBounds& bounds, double k, ArtRng& stream) {
     const double c1 = FIRST_CELL * k;
     const SeedLattice lattice = seed_lattice(bounds, c1);
     std::vector<FluxSeed> seeds;

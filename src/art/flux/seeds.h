@@ -43,8 +43,7 @@ struct SeedLattice {
 SeedLattice seed_lattice(const FieldBounds& bounds, double spacing);
 
 // The first-pass seeds, sorted by priority, highest first.
-std::vector<FluxSeed> first_pass_seeds(const HilbertGrid& grid, const FieldBounds& bounds, double k,
-                                       ArtRng& stream);
+std::vector<FluxSeed> first_pass_seeds(const HilbertGrid& grid, const FieldBounds& bounds, double k, ArtRng& stream);
 
 // The second-pass seeds, sorted by their random priority, lowest first.
 std::vector<FineSeed> second_pass_seeds(const analysis::Genome& genome, const FieldBounds& bounds, double k,

@@ -55,9 +55,9 @@ StepRule step_rule(double width, double max_length) {
     return rule;
 }
 
-std::optional<std::vector<render::Point>> trace_streamline(const FluxField& field, double x, double y,
-                                                           double width, double separation,
-                                                           double max_length, const CollisionGrid& grid) {
+std::optional<std::vector<render::Point>> trace_streamline(const FluxField& field, double x, double y, double width,
+                                                           double separation, double max_length,
+                                                           const CollisionGrid& grid) {
     const double h = 0.5 * width;
     const std::int64_t reach = saturating_cast<std::int64_t>(std::ceil((SEARCH_MARGIN + h + separation) / grid.cell));
     if (collision_blocked(grid, x, y, h, separation, reach)) return std::nullopt;

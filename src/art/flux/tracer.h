@@ -32,8 +32,8 @@ double turn_between(double previous, double next);
 // its forward end; nothing when the seed is blocked or the strand is shorter
 // than max(5 x width, 0.026). The grid is only read: the caller records a
 // kept strand.
-std::optional<std::vector<render::Point>> trace_streamline(const FluxField& field, double x, double y,
-                                                           double width, double separation,
-                                                           double max_length, const CollisionGrid& grid);
+std::optional<std::vector<render::Point>> trace_streamline(const FluxField& field, double x, double y, double width,
+                                                           double separation, double max_length,
+                                                           const CollisionGrid& grid);
 
 }  // namespace quorbel::art::flux

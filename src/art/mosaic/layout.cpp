@@ -42,8 +42,7 @@ struct Cut {
 // Between two runs of regions, where the 0.8 powers of their overlaps with
 // [start, end) come closest to half each: small regions get more room than
 // their bytes alone would give them.
-Cut region_cut(const Genome& genome, std::uint64_t start, std::uint64_t end, std::uint64_t first,
-               std::uint64_t last) {
+Cut region_cut(const Genome& genome, std::uint64_t start, std::uint64_t end, std::uint64_t first, std::uint64_t last) {
     std::vector<double> weights;
     weights.reserve(last - first + 1);
     for (std::uint64_t i = first; i <= last; ++i) {
@@ -102,8 +101,8 @@ Cut content_cut(const Genome& genome, std::uint64_t start, std::uint64_t end) {
 
 }  // namespace
 
-void layout_tiles(const Genome& genome, std::uint64_t start, std::uint64_t end, TileRect rect,
-                  std::uint32_t depth, std::vector<MosaicTile>& tiles) {
+void layout_tiles(const Genome& genome, std::uint64_t start, std::uint64_t end, TileRect rect, std::uint32_t depth,
+                  std::vector<MosaicTile>& tiles) {
     if (start >= end) return;
     const std::uint64_t first = analysis::region_at(genome, start);
     const std::uint64_t last = analysis::region_at(genome, end - 1);

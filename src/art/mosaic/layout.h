@@ -29,7 +29,7 @@ struct TileRect {
 
 // Appends the leaves of [start, end) over `rect` to `tiles`, in file order;
 // together they cover the rectangle without gaps or overlaps.
-void layout_tiles(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end,
-                  TileRect rect, std::uint32_t depth, std::vector<MosaicTile>& tiles);
+void layout_tiles(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end, TileRect rect,
+                  std::uint32_t depth, std::vector<MosaicTile>& tiles);
 
 }  // namespace quorbel::art::mosaic

@@ -28,8 +28,7 @@ Point centre(const MosaicTile& t) { return {(t.x0 + t.x1) / 2.0, (t.y0 + t.y1) /
 
 }  // namespace
 
-std::vector<TileLink> find_links(std::span<const MosaicTile> tiles,
-                                 std::span<const analysis::RepeatRun> repeats) {
+std::vector<TileLink> find_links(std::span<const MosaicTile> tiles, std::span<const analysis::RepeatRun> repeats) {
     std::vector<TileLink> links;
     for (const analysis::RepeatRun& run : repeats.first(std::min(repeats.size(), LINK_CANDIDATES))) {
         const std::optional<std::size_t> a = tile_holding(tiles, run.source);
@@ -43,8 +42,8 @@ std::vector<TileLink> find_links(std::span<const MosaicTile> tiles,
     return links;
 }
 
-void draw_links(render::Canvas& canvas, std::span<const MosaicTile> tiles,
-                std::span<const TileLink> links, const Palette& palette) {
+void draw_links(render::Canvas& canvas, std::span<const MosaicTile> tiles, std::span<const TileLink> links,
+                const Palette& palette) {
     using render::BlendMode;
     const render::Paint line{palette.ink, 0.38f, 0.0f, BlendMode::Normal};
     const render::Paint hole{palette.background, 1.0f, 0.0f, BlendMode::Normal};

@@ -28,12 +28,11 @@ struct TileLink {
 // The distinct ordered tile pairs of the first recurring sequences, in the
 // order found; a sequence whose copies share a tile, or lie outside every
 // tile, links nothing. `tiles` is the layout: in file order, without gaps.
-std::vector<TileLink> find_links(std::span<const MosaicTile> tiles,
-                                 std::span<const analysis::RepeatRun> repeats);
+std::vector<TileLink> find_links(std::span<const MosaicTile> tiles, std::span<const analysis::RepeatRun> repeats);
 
 // Each link as a line between the tiles' centres with a small ring at each
 // end.
-void draw_links(render::Canvas& canvas, std::span<const MosaicTile> tiles,
-                std::span<const TileLink> links, const Palette& palette);
+void draw_links(render::Canvas& canvas, std::span<const MosaicTile> tiles, std::span<const TileLink> links,
+                const Palette& palette);
 
 }  // namespace quorbel::art::mosaic

@@ -61,8 +61,8 @@ void paint_tile(render::Canvas& canvas, const StyleContext& ctx, const Look& loo
     fill_rect(canvas, inner, c, look.fill_alpha, look.texture_blend, 0.0f);
     switch (choose_texture(s, kind, stream)) {
         case Texture::TextLines: {
-            const render::Rgb text = palette.dark ? shift_color(palette.accents[5], 1.0, 0.05)
-                                                  : shift_color(c, 1.1, -0.14);
+            const render::Rgb text =
+                palette.dark ? shift_color(palette.accents[5], 1.0, 0.05) : shift_color(c, 1.1, -0.14);
             paint_text_lines(canvas, ctx.genome, tile, inner, text, stream);
             break;
         }

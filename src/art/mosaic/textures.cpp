@@ -70,8 +70,8 @@ void paint_text_lines(render::Canvas& canvas, const analysis::Genome& genome, co
     }
 }
 
-void paint_speckles(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                    const TexturePen& pen, ArtRng& stream) {
+void paint_speckles(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen,
+                    ArtRng& stream) {
     const double w = width_of(inner);
     const double h = height_of(inner);
     const std::uint64_t count = saturating_cast<std::uint64_t>(std::min(w * h * 52000.0 * s.entropy, 60000.0));
@@ -84,8 +84,7 @@ void paint_speckles(render::Canvas& canvas, const TileRect& inner, const TileSta
     }
 }
 
-void paint_hatching(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                    const TexturePen& pen) {
+void paint_hatching(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen) {
     const double w = width_of(inner);
     const double h = height_of(inner);
     const double phi = std::round(s.direction / (pi / 12.0)) * pi / 12.0;
@@ -104,11 +103,9 @@ void paint_hatching(render::Canvas& canvas, const TileRect& inner, const TileSta
     }
 }
 
-void paint_corner_arcs(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                       const TexturePen& pen) {
+void paint_corner_arcs(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen) {
     // The corner the mean direction points to; the arcs open into the tile.
-    const std::int64_t quadrant =
-        saturating_cast<std::int64_t>((s.direction + pi) / (2.0 * pi) * 4.0) & 3;
+    const std::int64_t quadrant = saturating_cast<std::int64_t>((s.direction + pi) / (2.0 * pi) * 4.0) & 3;
     const std::array<Point, 4> corners = {Point{inner.x0, inner.y0}, Point{inner.x1, inner.y0},
                                           Point{inner.x1, inner.y1}, Point{inner.x0, inner.y1}};
     const Point c = corners[static_cast<std::size_t>(quadrant)];
@@ -129,8 +126,7 @@ void paint_corner_arcs(render::Canvas& canvas, const TileRect& inner, const Tile
     render::fill_rings(canvas, sector, pen.blend, render::solid_paint(pen.colour, 0.95f), 0.0f);
 }
 
-void paint_dot_grid(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                    const TexturePen& pen) {
+void paint_dot_grid(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen) {
     constexpr double pitch = 0.0085;
     const double w = width_of(inner);
     const double h = height_of(inner);

@@ -22,21 +22,18 @@ void paint_text_lines(render::Canvas& canvas, const analysis::Genome& genome, co
 
 // Random dots, as many as the tile's area and entropy ask for (at most
 // 60,000); three stream values per dot.
-void paint_speckles(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                    const TexturePen& pen, ArtRng& stream);
+void paint_speckles(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen,
+                    ArtRng& stream);
 
 // Parallel lines along the bytes' mean direction snapped to 15 degrees,
 // closer together the more random the code.
-void paint_hatching(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                    const TexturePen& pen);
+void paint_hatching(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen);
 
 // Quarter circles around the corner the bytes' direction points to, and a
 // small filled quarter disc on it.
-void paint_corner_arcs(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                       const TexturePen& pen);
+void paint_corner_arcs(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen);
 
 // A centred grid of dots on a 0.0085-unit pitch, larger with more entropy.
-void paint_dot_grid(render::Canvas& canvas, const TileRect& inner, const TileStats& s,
-                    const TexturePen& pen);
+void paint_dot_grid(render::Canvas& canvas, const TileRect& inner, const TileStats& s, const TexturePen& pen);
 
 }  // namespace quorbel::art::mosaic

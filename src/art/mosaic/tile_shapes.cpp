@@ -15,21 +15,20 @@ void draw_dot(render::Canvas& canvas, double x, double y, double r, const render
     render::fill_disc(canvas, x, y, r, paint);
 }
 
-void draw_stroke(render::Canvas& canvas, std::span<const Point> points, double k,
-                 const render::Paint& paint) {
+void draw_stroke(render::Canvas& canvas, std::span<const Point> points, double k, const render::Paint& paint) {
     render::stroke_polyline(canvas, points, render::constant_half_width(k * canvas.scale), paint);
 }
 
-void fill_rect(render::Canvas& canvas, const TileRect& r, render::Rgb colour, float alpha,
-               render::BlendMode blend, float grain) {
+void fill_rect(render::Canvas& canvas, const TileRect& r, render::Rgb colour, float alpha, render::BlendMode blend,
+               float grain) {
     const std::array<std::vector<Point>, 1> rings = {
         std::vector<Point>{{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}}};
     render::fill_rings(canvas, rings, blend, render::solid_paint(colour, alpha), grain);
 }
 
 void outline_rect(render::Canvas& canvas, const TileRect& r, double k, const render::Paint& paint) {
-    const std::array<Point, 5> points = {
-        Point{r.x0, r.y0}, Point{r.x1, r.y0}, Point{r.x1, r.y1}, Point{r.x0, r.y1}, Point{r.x0, r.y0}};
+    const std::array<Point, 5> points = {Point{r.x0, r.y0}, Point{r.x1, r.y0}, Point{r.x1, r.y1}, Point{r.x0, r.y1},
+                                         Point{r.x0, r.y0}};
     draw_stroke(canvas, points, k, paint);
 }
 

@@ -14,12 +14,11 @@ void draw_dot(render::Canvas& canvas, double x, double y, double r, const render
 
 // A polyline of half-width k units (under half a pixel: one pixel wide with
 // the opacity scaled by its width).
-void draw_stroke(render::Canvas& canvas, std::span<const render::Point> points, double k,
-                 const render::Paint& paint);
+void draw_stroke(render::Canvas& canvas, std::span<const render::Point> points, double k, const render::Paint& paint);
 
 // The rectangle, corners clockwise from the top-left, filled with one colour.
-void fill_rect(render::Canvas& canvas, const TileRect& r, render::Rgb colour, float alpha,
-               render::BlendMode blend, float grain);
+void fill_rect(render::Canvas& canvas, const TileRect& r, render::Rgb colour, float alpha, render::BlendMode blend,
+               float grain);
 
 // The rectangle's closed outline, clockwise from the top-left.
 void outline_rect(render::Canvas& canvas, const TileRect& r, double k, const render::Paint& paint);

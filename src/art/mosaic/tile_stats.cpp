@@ -9,8 +9,7 @@ namespace quorbel::art::mosaic {
 
 using analysis::WindowStat;
 
-std::span<const WindowStat> windows_under(const analysis::Genome& genome, std::uint64_t start,
-                                          std::uint64_t end) {
+std::span<const WindowStat> windows_under(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end) {
     const std::span<const WindowStat> all(genome.windows);
     const std::uint64_t n = all.size();
     if (n == 0) return {};

@@ -21,18 +21,16 @@ struct TileStats {
 
 // The windows under [start, end): those from the one holding start to the
 // one holding end - 1, at least one when the genome has any.
-std::span<const analysis::WindowStat> windows_under(const analysis::Genome& genome,
-                                                    std::uint64_t start, std::uint64_t end);
+std::span<const analysis::WindowStat> windows_under(const analysis::Genome& genome, std::uint64_t start,
+                                                    std::uint64_t end);
 
 // The mean of one window field, each term divided by the count and summed
 // in window order; 0 for no windows.
-double window_mean(std::span<const analysis::WindowStat> windows,
-                   float analysis::WindowStat::*field);
+double window_mean(std::span<const analysis::WindowStat> windows, float analysis::WindowStat::*field);
 
 // The population variance of one window field around its mean, each
 // squared deviation divided by the count and summed in window order.
-double window_variance(std::span<const analysis::WindowStat> windows,
-                       float analysis::WindowStat::*field, double mean);
+double window_variance(std::span<const analysis::WindowStat> windows, float analysis::WindowStat::*field, double mean);
 
 TileStats tile_stats(const analysis::Genome& genome, std::uint64_t start, std::uint64_t end);
 

@@ -17,8 +17,8 @@ std::vector<render::Point> bezier_points(render::Point p0, render::Point p1, ren
         const double b1 = 3.0 * s * s * t;
         const double b2 = 3.0 * s * t * t;
         const double b3 = t * t * t;
-        points.push_back({b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
-                          b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+        points.push_back(
+            {b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
     }
     return points;
 }

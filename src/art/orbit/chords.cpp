@@ -44,8 +44,7 @@ std::vector<std::optional<Chord>> plan_chords(const analysis::Genome& genome, co
     return chords;
 }
 
-bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout,
-                  render::Replay replay) {
+bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout, render::Replay replay) {
     const std::vector<std::optional<Chord>> chords = plan_chords(ctx.genome, ctx.palette, layout);
     const float strength = ctx.palette.dark ? 0.8f : 0.55f;
     const double r = 0.585 * layout.radius;
@@ -65,10 +64,9 @@ bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLa
         const render::Point p0 = polar(layout, r, chord.a0);
         const render::Point p3 = polar(layout, r, chord.a1);
         const double t = chord.t;
-        list.stroke(
-            bezier_points(p0, toward_centre(p0, 1.0 - chord.pull), toward_centre(p3, 1.0 - chord.pull), p3, 48),
-            (0.0024 * t * t + 0.0007) / 2.0 * scale,
-            plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend));
+        list.stroke(bezier_points(p0, toward_centre(p0, 1.0 - chord.pull), toward_centre(p3, 1.0 - chord.pull), p3, 48),
+                    (0.0024 * t * t + 0.0007) / 2.0 * scale,
+                    plain_paint(chord.colour, static_cast<float>(t * 0.5 + 0.1) * strength, layout.line_blend));
     }
     list.draw();
     return true;

@@ -20,10 +20,10 @@ inline constexpr std::uint64_t MAX_CHORDS = 1400;
 inline constexpr double MIN_CHORD_ANGLE = 0.012;
 
 struct Chord {
-    double a0 = 0;      // angle of the earlier copy's middle
-    double a1 = 0;      // angle of the recurrence's middle
-    double pull = 0;    // how far the control points lie toward the centre
-    double t = 0;       // length on a log scale, in (0, 1]
+    double a0 = 0;    // angle of the earlier copy's middle
+    double a1 = 0;    // angle of the recurrence's middle
+    double pull = 0;  // how far the control points lie toward the centre
+    double t = 0;     // length on a log scale, in (0, 1]
     render::Rgb colour;
 };
 
@@ -34,7 +34,6 @@ std::vector<std::optional<Chord>> plan_chords(const analysis::Genome& genome, co
 // Draws the planned chords shortest first, so the longest lie on top,
 // painted as `replay` says. Returns false when it stopped because the job
 // was cancelled.
-bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout,
-                  render::Replay replay);
+bool paint_chords(render::Canvas& canvas, const StyleContext& ctx, const OrbitLayout& layout, render::Replay replay);
 
 }  // namespace quorbel::art::orbit

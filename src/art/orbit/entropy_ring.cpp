@@ -24,19 +24,18 @@ std::optional<std::uint64_t> arc_holding(const std::vector<Arc>& arcs, double x)
 }
 
 // The window under angle x of region i's arc, clamped to the list.
-std::uint64_t window_under(const analysis::Genome& genome, const Arc& arc, const analysis::Region& region,
-                           double x) {
+std::uint64_t window_under(const analysis::Genome& genome, const Arc& arc, const analysis::Region& region, double x) {
     const double tau = std::clamp((x - arc.start) / (arc.end - arc.start), 0.0, 1.0);
-    const auto p = saturating_cast<std::uint64_t>(static_cast<double>(region.offset) +
-                                                  tau * static_cast<double>(region.size));
+    const auto p =
+        saturating_cast<std::uint64_t>(static_cast<double>(region.offset) + tau * static_cast<double>(region.size));
     const auto q = saturating_cast<std::uint64_t>(static_cast<double>(p) / genome.window_size);
     return std::min<std::uint64_t>(q, genome.windows.size() - 1);
 }
 
 }  // namespace
 
-std::optional<EntropyBar> entropy_bar(const analysis::Genome& genome, const Palette& palette,
-                                      const OrbitLayout& layout, std::uint64_t m) {
+std::optional<EntropyBar> entropy_bar(const analysis::Genome& genome, const Palette& palette, const OrbitLayout& layout,
+                                      std::uint64_t m) {
     const double x = (static_cast<double>(m) + 0.5) * (2.0 * std::numbers::pi) / static_cast<double>(ENTROPY_BARS) -
                      std::numbers::pi / 2.0;
     const std::optional<std::uint64_t> found = arc_holding(layout.arcs, x);
@@ -81,13 +80,13 @@ bool paint_entropy_ring(render::Canvas& canvas, const StyleContext& ctx, const O
         const std::optional<EntropyBar> bar = entropy_bar(ctx.genome, ctx.palette, layout, m);
         if (!bar) continue;
         // The bar covers 72 % of its 0.4 degree slot.
-        const std::vector<render::Point> quad[1] = {render::arc_band(layout.centre.x, layout.centre.y, bar->r0,
-                                                                     bar->r1, bar->angle - degrees(0.144),
+        const std::vector<render::Point> quad[1] = {render::arc_band(layout.centre.x, layout.centre.y, bar->r0, bar->r1,
+                                                                     bar->angle - degrees(0.144),
                                                                      bar->angle + degrees(0.144), 1)};
-        render::fill_rings(canvas, quad, layout.fill_blend,
-                           radial_fade_paint(bar->colour, canvas.scale, layout.centre.x, layout.centre.y, bar->r0,
-                                             bar->r1, alpha),
-                           0.0f);
+        render::fill_rings(
+            canvas, quad, layout.fill_blend,
+            radial_fade_paint(bar->colour, canvas.scale, layout.centre.x, layout.centre.y, bar->r0, bar->r1, alpha),
+            0.0f);
     }
     return true;
 }

@@ -23,8 +23,8 @@ struct Arc {
 
 struct OrbitLayout {
     render::Point centre;
-    double radius = 0;              // R: the scale of every ring
-    std::vector<Arc> arcs;          // one per region, in region order
+    double radius = 0;      // R: the scale of every ring
+    std::vector<Arc> arcs;  // one per region, in region order
     render::BlendMode line_blend = render::BlendMode::Multiply;
     render::BlendMode fill_blend = render::BlendMode::Normal;
 };

@@ -33,8 +33,7 @@ bool inside(const std::vector<render::Edge>& edges, const ContentRect& rect) {
     const auto in = [&rect](render::Point p) {
         return p.x >= rect.x0 && p.x <= rect.x1 && p.y >= rect.y0 && p.y <= rect.y1;
     };
-    return std::all_of(edges.begin(), edges.end(),
-                       [&](const render::Edge& e) { return in(e.from) && in(e.to); });
+    return std::all_of(edges.begin(), edges.end(), [&](const render::Edge& e) { return in(e.from) && in(e.to); });
 }
 
 }  // namespace
@@ -48,9 +47,7 @@ std::string library_key(std::string_view name) {
     return std::string(name);
 }
 
-bool compare_library_names(const LibraryGroup& a, const LibraryGroup& b) {
-    return to_lower(a.key) < to_lower(b.key);
-}
+bool compare_library_names(const LibraryGroup& a, const LibraryGroup& b) { return to_lower(a.key) < to_lower(b.key); }
 
 std::vector<LibraryGroup> group_libraries(const std::vector<analysis::Library>& libraries) {
     std::vector<LibraryGroup> groups;
@@ -144,7 +141,8 @@ void paint_orbit_libraries(render::Canvas& canvas, const StyleContext& ctx, cons
         // lies under the planet.
         render::fill_disc(canvas, p.x, p.y, planet.radius + 0.0022,
                           plain_paint(palette.background, 1.0f, render::BlendMode::Normal));
-        render::fill_disc(canvas, p.x, p.y, planet.radius, plain_paint(planet.colour, 0.95f, render::BlendMode::Normal));
+        render::fill_disc(canvas, p.x, p.y, planet.radius,
+                          plain_paint(planet.colour, 0.95f, render::BlendMode::Normal));
         render::fill_ring(canvas, p.x, p.y, planet.radius + 0.0012, planet.radius + 0.0019,
                           plain_paint(palette.ink, 0.35f, layout.line_blend));
         if (planet.label) {

@@ -52,7 +52,7 @@ struct PlanetLabel {
 
 struct Planet {
     double angle = 0;
-    double orbit = 0;    // distance of its centre from the picture's centre
+    double orbit = 0;  // distance of its centre from the picture's centre
     render::Point centre;
     double radius = 0;
     render::Rgb colour;
@@ -61,8 +61,8 @@ struct Planet {
 
 struct PlanetSystem {
     double anchor_angle = 0;
-    render::Point anchor;    // where the tethers meet, on the circle
-    double label_size = 0;   // line height of the labels, units
+    render::Point anchor;   // where the tethers meet, on the circle
+    double label_size = 0;  // line height of the labels, units
     std::vector<Planet> planets;
 };
 

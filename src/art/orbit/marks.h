@@ -19,7 +19,7 @@ void stroke_units(render::Canvas& canvas, std::span<const render::Point> points,
                   const render::Paint& paint);
 
 // A straight stroke along the ray at angle a, from radius r0 to r1.
-void stroke_ray(render::Canvas& canvas, const OrbitLayout& layout, double a, double r0, double r1,
-                double half_width, const render::Paint& paint);
+void stroke_ray(render::Canvas& canvas, const OrbitLayout& layout, double a, double r0, double r1, double half_width,
+                const render::Paint& paint);
 
 }  // namespace quorbel::art::orbit

@@ -10,8 +10,8 @@ namespace quorbel::art::orbit {
 
 struct RadialFadePaint {
     render::Rgb rgb;
-    double scale = 1;   // pixels per unit
-    double cx = 0;      // units
+    double scale = 1;  // pixels per unit
+    double cx = 0;     // units
     double cy = 0;
     double r0 = 0;
     double r1 = 1;
@@ -26,8 +26,8 @@ struct RadialFadePaint {
     }
 };
 
-inline RadialFadePaint radial_fade_paint(render::Rgb rgb, double scale, double cx, double cy, double r0,
-                                         double r1, float alpha) {
+inline RadialFadePaint radial_fade_paint(render::Rgb rgb, double scale, double cx, double cy, double r0, double r1,
+                                         float alpha) {
     return {rgb, scale, cx, cy, r0, r1, alpha};
 }
 

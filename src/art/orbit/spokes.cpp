@@ -31,8 +31,7 @@ void paint_byte_spokes(render::Canvas& canvas, const StyleContext& ctx, const Or
         const double a = (b + 0.5) * (2.0 * std::numbers::pi) / 256.0 - std::numbers::pi / 2.0;
         const double length = std::log(static_cast<double>(count) + 1.0) / log_most * 0.34 * R;
         const render::Rgb colour = spoke_colour(ctx.palette, b);
-        stroke_ray(canvas, layout, a, 0.2 * R, 0.2 * R + length, 0.0007,
-                   plain_paint(colour, 0.32f, layout.line_blend));
+        stroke_ray(canvas, layout, a, 0.2 * R, 0.2 * R + length, 0.0007, plain_paint(colour, 0.32f, layout.line_blend));
         const render::Point tip = polar(layout, 0.2 * R + length, a);
         render::fill_disc(canvas, tip.x, tip.y, 0.0016, plain_paint(colour, 0.55f, layout.line_blend));
     }

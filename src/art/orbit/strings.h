@@ -16,8 +16,8 @@ inline constexpr double LABEL_GAP = 0.006;
 inline constexpr std::uint64_t STRING_LABEL_CHARACTERS = 28;
 
 struct StringLabels {
-    double size = 0;      // line height, units
-    double radius = 0;    // baseline radius, units
+    double size = 0;             // line height, units
+    double radius = 0;           // baseline radius, units
     std::vector<bool> labelled;  // per string of the genome
 };
 

@@ -22,7 +22,7 @@ std::string strata_label_offset(std::uint64_t offset);
 // The first row of every run of three or more rows of one region, in order.
 std::vector<std::uint64_t> strata_label_rows(const std::vector<StrataRow>& rows);
 
-void paint_strata_labels(render::Canvas& canvas, const StyleContext& ctx,
-                         const std::vector<StrataRow>& rows, double step);
+void paint_strata_labels(render::Canvas& canvas, const StyleContext& ctx, const std::vector<StrataRow>& rows,
+                         double step);
 
 }  // namespace quorbel::art::strata

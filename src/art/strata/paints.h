@@ -18,14 +18,12 @@ struct DiscGradientPaint {
 
     render::PaintSample operator()(double, double y) const {
         const float t = static_cast<float>(std::clamp((y / scale - (cy - r)) / (2.0 * r), 0.0, 1.0));
-        return {{top.r + t * (bottom.r - top.r), top.g + t * (bottom.g - top.g),
-                 top.b + t * (bottom.b - top.b)},
+        return {{top.r + t * (bottom.r - top.r), top.g + t * (bottom.g - top.g), top.b + t * (bottom.b - top.b)},
                 0.92f};
     }
 };
 
-inline DiscGradientPaint disc_gradient_paint(double scale, double cy, double r, render::Rgb top,
-                                             render::Rgb bottom) {
+inline DiscGradientPaint disc_gradient_paint(double scale, double cy, double r, render::Rgb top, render::Rgb bottom) {
     return {scale, cy, r, top, bottom};
 }
 
@@ -45,8 +43,7 @@ struct RidgeFadePaint {
     }
 };
 
-inline RidgeFadePaint ridge_fade_paint(double scale, double top, double height, render::Rgb rgb,
-                                       float alpha) {
+inline RidgeFadePaint ridge_fade_paint(double scale, double top, double height, render::Rgb rgb, float alpha) {
     return {scale, top, height, rgb, alpha};
 }
 

@@ -47,8 +47,8 @@ ByteProfile slice_spectrum(const analysis::Genome& genome, std::uint64_t start, 
     for (int j = 0; j < 256; ++j) {
         double acc = 0.0;
         for (int k = -KERNEL_REACH; k <= KERNEL_REACH; ++k) {
-            acc += g[static_cast<std::size_t>(k + KERNEL_REACH)] *
-                   v[static_cast<std::size_t>(std::clamp(j + k, 0, 255))];
+            acc +=
+                g[static_cast<std::size_t>(k + KERNEL_REACH)] * v[static_cast<std::size_t>(std::clamp(j + k, 0, 255))];
         }
         const double taper = std::pow(std::sin((static_cast<double>(j) + 0.5) * std::numbers::pi / 256.0), 0.8);
         out[static_cast<std::size_t>(j)] = taper * acc / g_sum;

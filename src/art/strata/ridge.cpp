@@ -22,8 +22,7 @@ double catmull_rom(double p0, double p1, double p2, double p3, double t) {
 
 }  // namespace
 
-void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame,
-                    std::vector<Point>& line) {
+void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame, std::vector<Point>& line) {
     const double span = frame.right - frame.left;
     const double ceiling = 14.0 * frame.step;
     std::array<Point, 256> profile;
@@ -51,8 +50,7 @@ void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame,
     line.push_back({frame.right + 0.04 * span, y});
 }
 
-Ridge make_ridge(std::vector<Point> line, double y, const RidgeLook& look, render::Rgb fill,
-                 render::Rgb line_rgb) {
+Ridge make_ridge(std::vector<Point> line, double y, const RidgeLook& look, render::Rgb fill, render::Rgb line_rgb) {
     Ridge ridge;
     ridge.fill = fill;
     ridge.line_rgb = line_rgb;

@@ -25,8 +25,7 @@ struct RidgeFrame {
 };
 
 // Replaces `line` with the ridge line of the profile `bins` over the baseline y.
-void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame,
-                    std::vector<render::Point>& line);
+void ridge_polyline(const ByteProfile& bins, double y, const RidgeFrame& frame, std::vector<render::Point>& line);
 
 // What every ridge of one picture shares.
 struct RidgeLook {

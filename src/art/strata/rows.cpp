@@ -12,8 +12,7 @@ std::uint64_t strata_row_count(double size_scale) {
     return saturating_cast<std::uint64_t>(std::round(36.0 * size_scale + 60.0));
 }
 
-std::vector<std::uint64_t> rows_per_region(const std::vector<analysis::Region>& regions,
-                                           std::uint64_t rows) {
+std::vector<std::uint64_t> rows_per_region(const std::vector<analysis::Region>& regions, std::uint64_t rows) {
     std::vector<double> weights;
     weights.reserve(regions.size());
     double total = 0.0;
@@ -34,8 +33,7 @@ std::vector<std::uint64_t> rows_per_region(const std::vector<analysis::Region>& 
     }
     std::stable_sort(remainders.begin(), remainders.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    const std::uint64_t extra = std::min<std::uint64_t>(rows > given ? rows - given : 0,
-                                                        remainders.size());
+    const std::uint64_t extra = std::min<std::uint64_t>(rows > given ? rows - given : 0, remainders.size());
     for (std::uint64_t k = 0; k < extra; ++k) ++counts[remainders[k].second];
     return counts;
 }

@@ -23,8 +23,7 @@ std::uint64_t strata_row_count(double size_scale);
 
 // Rows per region, by largest remainder over the weights size^0.8, so small
 // regions still get a row or two; the counts add up to `rows`.
-std::vector<std::uint64_t> rows_per_region(const std::vector<analysis::Region>& regions,
-                                           std::uint64_t rows);
+std::vector<std::uint64_t> rows_per_region(const std::vector<analysis::Region>& regions, std::uint64_t rows);
 
 // The slices of every region in region order; regions with no rows are absent.
 std::vector<StrataRow> slice_rows(const std::vector<analysis::Region>& regions,

@@ -6,9 +6,9 @@
 #include "art/color_shift.h"
 #include "art/strata/disc.h"
 #include "art/strata/labels.h"
+#include "art/strata/profile.h"
 #include "art/strata/ridge.h"
 #include "art/strata/rows.h"
-#include "art/strata/profile.h"
 
 namespace quorbel::art::strata {
 

@@ -54,8 +54,7 @@ gboolean realise_focus_before_key(GSignalInvocationHint*, guint, const GValue* v
 // open.
 class FocusRealiser {
 public:
-    FocusRealiser()
-        : press_(hook("key-press-event")), release_(hook("key-release-event")) {}
+    FocusRealiser() : press_(hook("key-press-event")), release_(hook("key-release-event")) {}
     FocusRealiser(const FocusRealiser&) = delete;
     FocusRealiser& operator=(const FocusRealiser&) = delete;
     ~FocusRealiser() {
@@ -95,23 +94,24 @@ void set_start_folder(GtkFileChooserNative* native, const std::optional<std::fil
 }  // namespace
 
 std::optional<std::filesystem::path> run_open_file_dialog(GtkWindow* parent, const OpenFileDialog& dialog) {
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(dialog.title.c_str(), parent,
-                                                               GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
-    for (const FileFilter& filter : dialog.filters) gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(native), make_filter(filter));
+    GtkFileChooserNative* native =
+        gtk_file_chooser_native_new(dialog.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+    for (const FileFilter& filter : dialog.filters)
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(native), make_filter(filter));
     set_start_folder(native, dialog.start_folder);
     return run(native);
 }
 
 std::optional<std::filesystem::path> run_open_folder_dialog(GtkWindow* parent, std::string_view title) {
     const std::string text(title);
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        text.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Open", "_Cancel");
+    GtkFileChooserNative* native =
+        gtk_file_chooser_native_new(text.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Open", "_Cancel");
     return run(native);
 }
 
 std::optional<std::filesystem::path> run_save_file_dialog(GtkWindow* parent, const SaveFileDialog& dialog) {
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(dialog.title.c_str(), parent,
-                                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    GtkFileChooserNative* native =
+        gtk_file_chooser_native_new(dialog.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(native), make_filter(dialog.filter));
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(native), TRUE);
     set_start_folder(native, dialog.start_folder);

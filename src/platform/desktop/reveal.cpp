@@ -82,10 +82,10 @@ bool spawn_detached(std::span<const std::string> argv) {
     // intermediate process that GLib waits for at once, so the child itself
     // is adopted and reaped by the system.
     GError* error = nullptr;
-    const gboolean started =
-        g_spawn_async(nullptr, args.data(), nullptr,
-                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                      nullptr, nullptr, nullptr, &error);
+    const gboolean started = g_spawn_async(
+        nullptr, args.data(), nullptr,
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+        nullptr, nullptr, nullptr, &error);
     if (!started) g_error_free(error);
     return started != FALSE;
 }

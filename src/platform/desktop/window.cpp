@@ -99,8 +99,8 @@ gboolean on_render(GtkGLArea* area, GdkGLContext*, gpointer data) {
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DisplayFramebufferScale = ImVec2(static_cast<float>(scale), static_cast<float>(scale));
     const gint64 now = g_get_monotonic_time();
-    io.DeltaTime = w.last_frame_us == 0 ? 1.0f / 60.0f
-                                        : std::max(1e-4f, static_cast<float>(now - w.last_frame_us) / 1e6f);
+    io.DeltaTime =
+        w.last_frame_us == 0 ? 1.0f / 60.0f : std::max(1e-4f, static_cast<float>(now - w.last_frame_us) / 1e6f);
     w.last_frame_us = now;
     const bool more_input = w.input.feed(io);
 
@@ -305,8 +305,8 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     g_signal_connect(w.area, "focus-in-event", G_CALLBACK(on_focus), &w);
     g_signal_connect(w.area, "focus-out-event", G_CALLBACK(on_focus), &w);
 
-    gtk_drag_dest_set(w.area, static_cast<GtkDestDefaults>(GTK_DEST_DEFAULT_MOTION | GTK_DEST_DEFAULT_DROP), nullptr,
-                      0, GDK_ACTION_COPY);
+    gtk_drag_dest_set(w.area, static_cast<GtkDestDefaults>(GTK_DEST_DEFAULT_MOTION | GTK_DEST_DEFAULT_DROP), nullptr, 0,
+                      GDK_ACTION_COPY);
     gtk_drag_dest_add_uri_targets(w.area);
     g_signal_connect(w.area, "drag-motion", G_CALLBACK(on_drag_motion), &w);
     g_signal_connect(w.area, "drag-leave", G_CALLBACK(on_drag_leave), &w);

@@ -27,9 +27,9 @@ TEST(ArchiveReader, EmptyArchiveIsJustItsHeader) {
 
 TEST(ArchiveReader, GnuMembersAndOddPadding) {
     const ArBuilder ar = ArBuilder()
-                             .member("/", "abcd")          // symbol index
-                             .member("//", "long.o/\n")    // long-name table
-                             .member("/0", "xyz")          // odd: one filler byte
+                             .member("/", "abcd")        // symbol index
+                             .member("//", "long.o/\n")  // long-name table
+                             .member("/0", "xyz")        // odd: one filler byte
                              .member("foo.o/", "12");
     const std::vector<Span> expected{
         HEADER,
@@ -62,12 +62,11 @@ TEST(ArchiveReader, SizeFieldsThatAreNotNumbersCoverOnlyTheHeader) {
         std::string_view size_field;
         std::uint64_t region_size;
     };
-    const Case cases[] = {{"12x", 60}, {"", 60},   {"+", 60},   {"-4", 60},
+    const Case cases[] = {{"12x", 60}, {"", 60},    {"+", 60},   {"-4", 60},
                           {"+4", 64},  {"  4", 64}, {"0x4", 60}, {"4 4", 60}};
     for (const Case& c : cases) {
         // A trailing member tells where the walk looked for the next header.
-        const ArBuilder ar =
-            ArBuilder().member("a.o", c.size_field, "", false).raw("DATA").member("b.o", "");
+        const ArBuilder ar = ArBuilder().member("a.o", c.size_field, "", false).raw("DATA").member("b.o", "");
         const std::vector<Span> regions = spans_of(describe_archive(ar.bytes(), ""));
         ASSERT_GE(regions.size(), 2u) << c.size_field;
         EXPECT_EQ(regions[1], Span("a.o", 8, c.region_size, RegionKind::Code)) << c.size_field;

@@ -48,12 +48,7 @@ ElfBuilder shared_object(bool is_64 = true, bool big_endian = false) {
         {.name = ".comment", .data = some},
         {.name = "", .flags = 0x2, .data = some},
         {.name = ".dynstr", .type = 3, .flags = 0x2, .addr = STRTAB_ADDR, .data = dynstr.bytes},
-        {.name = ".dynsym",
-         .type = 11,
-         .flags = 0x2,
-         .data = b.symbols(syms),
-         .link = 8,
-         .entsize = is_64 ? 24u : 16u},
+        {.name = ".dynsym", .type = 11, .flags = 0x2, .data = b.symbols(syms), .link = 8, .entsize = is_64 ? 24u : 16u},
         {.name = ".dynamic",
          .type = 6,
          .flags = 0x3,
@@ -112,9 +107,9 @@ TEST(ElfReader, DescribesASharedObjectInEveryClassAndByteOrder) {
             ASSERT_EQ(info->regions.size(), want.size());
             for (std::size_t i = 0; i < want.size(); ++i) {
                 const RegionSpan& r = info->regions[i];
-                EXPECT_EQ(std::tie(r.name, r.offset, r.size, r.kind),
-                          std::tie(std::get<0>(want[i]), std::get<1>(want[i]), std::get<2>(want[i]),
-                                   std::get<3>(want[i])))
+                EXPECT_EQ(
+                    std::tie(r.name, r.offset, r.size, r.kind),
+                    std::tie(std::get<0>(want[i]), std::get<1>(want[i]), std::get<2>(want[i]), std::get<3>(want[i])))
                     << i;
             }
             EXPECT_EQ(info->entry_offset, text.offset + 4);
@@ -203,9 +198,8 @@ TEST(ElfReader, StrippedFileShowsLoadSegmentsAndCountsSymbolsThroughHashTables) 
                                 {gnu ? 0x6FFFFEF5u : 4u, 0x4000},
                                 {0, 0}})},
         };
-        b.segments = {{.flags = 5, .section = 1},           {.flags = 4, .section = 2},
-                      {.flags = 4, .section = 3},           {.flags = 4, .section = 4},
-                      {.flags = 6, .section = 5},           {.flags = 6, .vaddr = 0x9000},
+        b.segments = {{.flags = 5, .section = 1},           {.flags = 4, .section = 2}, {.flags = 4, .section = 3},
+                      {.flags = 4, .section = 4},           {.flags = 6, .section = 5}, {.flags = 6, .vaddr = 0x9000},
                       {.type = 2, .flags = 6, .section = 5}};
         b.entry = 0x1010;
         const std::uint64_t text_offset = parse_elf(b.build())->sections[1].offset;
@@ -280,14 +274,13 @@ TEST(ElfParser, RefusesFilesWithUnreadableTables) {
     const std::vector<Case> cases{
         {"short header", "truncated ELF header", [](ElfBuilder&) {},
          [](std::vector<std::uint8_t>& f) { f.resize(40); }},
-        {"bad class", "invalid ELF class", [](ElfBuilder&) {},
-         [](std::vector<std::uint8_t>& f) { f[4] = 3; }},
+        {"bad class", "invalid ELF class", [](ElfBuilder&) {}, [](std::vector<std::uint8_t>& f) { f[4] = 3; }},
         {"bad data byte", "invalid ELF data encoding", [](ElfBuilder&) {},
          [](std::vector<std::uint8_t>& f) { f[5] = 0; }},
         {"program headers past the end", "program header table leaves the file",
          [](ElfBuilder& b) { b.phoff = 1 << 20; }, none},
-        {"program header table cut off", "program header table leaves the file",
-         [](ElfBuilder& b) { b.phnum = 4000; }, none},
+        {"program header table cut off", "program header table leaves the file", [](ElfBuilder& b) { b.phnum = 4000; },
+         none},
         {"program header size", "invalid program header size", [](ElfBuilder& b) { b.phentsize = 40; }, none},
         {"section headers past the end", "section header table leaves the file",
          [](ElfBuilder& b) { b.shoff = UINT64_MAX - 8; }, none},
@@ -298,8 +291,7 @@ TEST(ElfParser, RefusesFilesWithUnreadableTables) {
              b.null_section.size = 1u << 31;
          },
          none},
-        {"name table index", "section-name table index names no section",
-         [](ElfBuilder& b) { b.shstrndx = 12; }, none},
+        {"name table index", "section-name table index names no section", [](ElfBuilder& b) { b.shstrndx = 12; }, none},
         {"name table outside", "section-name table leaves the file",
          [](ElfBuilder& b) {
              b.sections[5].offset = 1 << 20;
@@ -310,8 +302,7 @@ TEST(ElfParser, RefusesFilesWithUnreadableTables) {
          [](ElfBuilder& b) { b.segments[2] = {.type = 2, .offset = 0x100, .filesz = 1 << 20}; }, none},
         {"dynamic symbols outside", "dynamic symbol table leaves the file",
          [](ElfBuilder& b) { b.sections[8].offset = 1 << 20; }, none},
-        {"dynamic symbol size", "invalid dynamic symbol size",
-         [](ElfBuilder& b) { b.sections[8].entsize = 16; }, none},
+        {"dynamic symbol size", "invalid dynamic symbol size", [](ElfBuilder& b) { b.sections[8].entsize = 16; }, none},
         {"symbol string table names no section", "dynamic symbol string table leaves the file",
          [](ElfBuilder& b) { b.sections[8].link = 40; }, none},
         {"string table unmapped", "dynamic string table is not in the file",
@@ -412,8 +403,7 @@ TEST(ElfReaderOnThisMachine, ListExecutable) {
 
     const std::optional<FormatInfo> info = describe_elf(file);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->description,
-              sizeof(void*) == 8 ? "ELF 64-bit PIE executable" : "ELF 32-bit PIE executable");
+    EXPECT_EQ(info->description, sizeof(void*) == 8 ? "ELF 64-bit PIE executable" : "ELF 32-bit PIE executable");
     if (const char* arch = expected_architecture()) {
         EXPECT_EQ(info->architecture, arch);
     }
@@ -430,8 +420,7 @@ TEST(ElfReaderOnThisMachine, ListExecutableWithoutSectionHeaders) {
     if (file.empty()) GTEST_SKIP() << "/bin/ls is missing";
     const std::expected<ElfImage, std::string> image = parse_elf(file);
     ASSERT_TRUE(image);
-    if (!image->is_64 || image->big_endian)
-        GTEST_SKIP() << "the patch below assumes a 64-bit little-endian file";
+    if (!image->is_64 || image->big_endian) GTEST_SKIP() << "the patch below assumes a 64-bit little-endian file";
     std::fill(file.begin() + 0x28, file.begin() + 0x30, 0);  // e_shoff
     std::fill(file.begin() + 0x3C, file.begin() + 0x40, 0);  // e_shnum, e_shstrndx
     const std::expected<ElfImage, std::string> stripped = parse_elf(file);
@@ -457,8 +446,7 @@ TEST(ElfReaderOnThisMachine, RuntimeLibrary) {
     EXPECT_TRUE(contains(section_names(*image), ".gnu.hash"));
     const std::optional<FormatInfo> info = describe_elf(file);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->description,
-              sizeof(void*) == 8 ? "ELF 64-bit shared library" : "ELF 32-bit shared library");
+    EXPECT_EQ(info->description, sizeof(void*) == 8 ? "ELF 64-bit shared library" : "ELF 32-bit shared library");
     EXPECT_GT(info->export_count, 1000u);
 }
 

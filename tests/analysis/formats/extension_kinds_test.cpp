@@ -34,8 +34,7 @@ TEST(ExtensionKinds, KindFromLowerCasedExtensionOfLastComponent) {
         // A folder named like a file does not lend its extension.
         {"app.exe/readme", RegionKind::Data},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(region_kind_for_extension(c.name), c.kind) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(region_kind_for_extension(c.name), c.kind) << c.name;
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ const ByteVec LAZY_BINDS = bytes({0x72, 0x00, 0x13, 0x40}) + text("_foo") +
                            bytes({0x90, 0x00, 0x72, 0x08, 0x11, 0x40}) + text("_exit") + bytes({0x90, 0x00});
 // Root with "_a" and "_b"; "_b" is terminal and has a child "c": exports _a, _b, _bc.
 const ByteVec TRIE = bytes({0x00, 0x02}) + text("_a") + bytes({10}) + text("_b") + bytes({14}) +
-                     bytes({0x02, 0x00, 0x10, 0x00}) + bytes({0x02, 0x00, 0x20, 0x01}) + text("c") +
-                     bytes({21}) + bytes({0x02, 0x00, 0x30, 0x00});
+                     bytes({0x02, 0x00, 0x10, 0x00}) + bytes({0x02, 0x00, 0x20, 0x01}) + text("c") + bytes({21}) +
+                     bytes({0x02, 0x00, 0x30, 0x00});
 
 constexpr std::uint32_t BIND_AT = 0x3000, LAZY_AT = 0x3080, WEAK_AT = 0x30C0, TRIE_AT = 0x3100;
 
@@ -81,10 +81,9 @@ MachOBuilder executable(const Fixture& f = {}) {
     b.dylib("/opt/local/lib/libSystem.B.dylib", 0x80000018);
     b.dylib("@rpath/libfoo.dylib", 0x8000001F);
     b.main_entry(0x1010);
-    b.dyld_info({BIND_AT, static_cast<std::uint32_t>(f.binds.size())},
-                {WEAK_AT, static_cast<std::uint32_t>(f.weak.size())},
-                {LAZY_AT, static_cast<std::uint32_t>(f.lazy.size())},
-                {TRIE_AT, static_cast<std::uint32_t>(f.trie.size())});
+    b.dyld_info(
+        {BIND_AT, static_cast<std::uint32_t>(f.binds.size())}, {WEAK_AT, static_cast<std::uint32_t>(f.weak.size())},
+        {LAZY_AT, static_cast<std::uint32_t>(f.lazy.size())}, {TRIE_AT, static_cast<std::uint32_t>(f.trie.size())});
     b.place(BIND_AT, f.binds);
     b.place(LAZY_AT, f.lazy);
     b.place(WEAK_AT, f.weak);
@@ -141,13 +140,12 @@ TEST(MachOParser, ListsBindsAndExportTrieEntries) {
     ASSERT_TRUE(image->imports.listed());
     std::vector<std::pair<std::string, std::string>> imports;
     for (const MachOImport& i : image->imports.items) imports.emplace_back(i.name, i.library.value());
-    const std::vector<std::pair<std::string, std::string>> want{
-        {"_printf", "/usr/lib/libSystem.B.dylib"},
-        {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
-        {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
-        {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
-        {"_foo", "@rpath/libfoo.dylib"},
-        {"_exit", "/usr/lib/libSystem.B.dylib"}};
+    const std::vector<std::pair<std::string, std::string>> want{{"_printf", "/usr/lib/libSystem.B.dylib"},
+                                                                {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
+                                                                {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
+                                                                {"_malloc", "/opt/local/lib/libSystem.B.dylib"},
+                                                                {"_foo", "@rpath/libfoo.dylib"},
+                                                                {"_exit", "/usr/lib/libSystem.B.dylib"}};
     EXPECT_EQ(imports, want);
     ASSERT_TRUE(image->exports.listed());
     std::vector<std::string> exports;
@@ -208,15 +206,14 @@ TEST(MachOReader, BrokenLinkEditDataFallsBackToNames) {
         Fixture fixture;
         bool imports_broken, exports_broken;
     };
-    const ByteVec cyclic =
-        bytes({0x00, 0x01}) + text("_a") + bytes({6}) + bytes({0x00, 0x01}) + text("b") + bytes({0});
+    const ByteVec cyclic = bytes({0x00, 0x01}) + text("_a") + bytes({6}) + bytes({0x00, 0x01}) + text("b") + bytes({0});
     const ByteVec self_loop = bytes({0x00, 0x01}) + text("_a") + bytes({0});
     const ByteVec deep = [] {
         // A chain of 200 single-child nodes of six bytes each (two-byte child offsets).
         ByteVec t;
         for (std::uint64_t i = 1; i <= 200; ++i)
-            t = t + bytes({0x00, 0x01, 'x', 0x00, static_cast<int>(0x80 | (i * 6 & 0x7F)),
-                           static_cast<int>(i * 6 >> 7)});
+            t = t +
+                bytes({0x00, 0x01, 'x', 0x00, static_cast<int>(0x80 | (i * 6 & 0x7F)), static_cast<int>(i * 6 >> 7)});
         return t + bytes({0x02, 0x00, 0x00, 0x00});
     }();
     const std::vector<Case> cases{
@@ -227,14 +224,8 @@ TEST(MachOReader, BrokenLinkEditDataFallsBackToNames) {
          true,
          false},
         {"unknown opcode", {.binds = bytes({0xE0})}, true, false},
-        {"ordinal names no library",
-         {.binds = bytes({0x14, 0x40}) + text("_x") + bytes({0x90})},
-         true,
-         false},
-        {"special ordinal below weak",
-         {.binds = bytes({0x3C, 0x40}) + text("_x") + bytes({0x90})},
-         true,
-         false},
+        {"ordinal names no library", {.binds = bytes({0x14, 0x40}) + text("_x") + bytes({0x90})}, true, false},
+        {"special ordinal below weak", {.binds = bytes({0x3C, 0x40}) + text("_x") + bytes({0x90})}, true, false},
         {"times past the limit",
          {.binds = bytes({0x11, 0x40}) + text("_x") + bytes({0xC0}) + uleb(1ull << 40) + uleb(8)},
          true,
@@ -423,12 +414,10 @@ TEST(MachOReader, SectionKindsAndNames) {
     MachOBuilder b;
     b.segment("__DATA_CONST", 0x1000, 0x1000, 0x100, 0x300,
               {{"__const", 0, 0x10, 0x100, 0}, {"__stubs", 0, 0x10, 0x110, 0x80000000}});
-    b.segment(
-        "__TEXT", 0x2000, 0x1000, 0x200, 0x100,
-        {{"__ustring", 0, 0x10, 0x200, 0}, {"__const", 0, 0x10, 0x210, 0}, {"__empty", 0, 0, 0x220, 0}});
-    b.segment(
-        "__DWARF", 0x3000, 0x1000, 0x300, 0x100,
-        {{"__debug_info", 0, 0x10, 0x300, 0}, {"__nowhere", 0, 0x10, 0, 0}, {"__tail", 0, 0x90, 0x3F0, 0}});
+    b.segment("__TEXT", 0x2000, 0x1000, 0x200, 0x100,
+              {{"__ustring", 0, 0x10, 0x200, 0}, {"__const", 0, 0x10, 0x210, 0}, {"__empty", 0, 0, 0x220, 0}});
+    b.segment("__DWARF", 0x3000, 0x1000, 0x300, 0x100,
+              {{"__debug_info", 0, 0x10, 0x300, 0}, {"__nowhere", 0, 0x10, 0, 0}, {"__tail", 0, 0x90, 0x3F0, 0}});
     b.length = 0x400;
     const std::optional<FormatInfo> info = describe_macho_file(b.build());
     ASSERT_TRUE(info);
@@ -451,13 +440,12 @@ TEST(MachOReader, TypeAndProcessorTexts) {
         const char* description;
         const char* architecture;
     };
-    for (const Case& c :
-         std::vector<Case>{{0x0100000C, 6, true, "Mach-O 64-bit dynamic library", "ARM64"},
-                           {0x0200000C, 8, false, "Mach-O 32-bit bundle", "ARM64_32"},
-                           {0x01000012, 7, true, "Mach-O 64-bit dynamic linker", "PowerPC 64"},
-                           {18, 11, false, "Mach-O 32-bit kernel extension", "PowerPC"},
-                           {12, 1, false, "Mach-O 32-bit object file", "ARM"},
-                           {99, 99, true, "Mach-O 64-bit file", "unknown CPU"}}) {
+    for (const Case& c : std::vector<Case>{{0x0100000C, 6, true, "Mach-O 64-bit dynamic library", "ARM64"},
+                                           {0x0200000C, 8, false, "Mach-O 32-bit bundle", "ARM64_32"},
+                                           {0x01000012, 7, true, "Mach-O 64-bit dynamic linker", "PowerPC 64"},
+                                           {18, 11, false, "Mach-O 32-bit kernel extension", "PowerPC"},
+                                           {12, 1, false, "Mach-O 32-bit object file", "ARM"},
+                                           {99, 99, true, "Mach-O 64-bit file", "unknown CPU"}}) {
         MachOBuilder b;
         b.cputype = c.cputype;
         b.filetype = c.filetype;
@@ -470,8 +458,7 @@ TEST(MachOReader, TypeAndProcessorTexts) {
 }
 
 TEST(MachOReader, LibraryNamesSkipSelf) {
-    const std::vector<Library> libs =
-        macho_library_names({"/usr/lib/libz.1.dylib", "self", "Foundation", "a/self"});
+    const std::vector<Library> libs = macho_library_names({"/usr/lib/libz.1.dylib", "self", "Foundation", "a/self"});
     ASSERT_EQ(libs.size(), 3u);
     EXPECT_EQ(libs[0].name, "libz.1.dylib");
     EXPECT_EQ(libs[1].name, "Foundation");

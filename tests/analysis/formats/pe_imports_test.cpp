@@ -26,8 +26,7 @@ PeSectionSpec data_section(std::string name, std::uint32_t va, ByteVector data) 
     return s;
 }
 
-PeBuilder with_imports(const std::vector<ImportedDll>& dlls, bool pe32_plus,
-                       bool lookup_table = true) {
+PeBuilder with_imports(const std::vector<ImportedDll>& dlls, bool pe32_plus, bool lookup_table = true) {
     PeBuilder b;
     b.pe32_plus = pe32_plus;
     const test::ImportTable t = test::import_table(idata_va, dlls, pe32_plus, lookup_table);
@@ -173,17 +172,18 @@ TEST(PeImportSummary, GroupsFunctionsByLibraryIgnoringAsciiCase) {
     };
     const std::optional<PeImportSummary> s = summarize_pe_imports(with_imports(dlls, true).build());
     ASSERT_TRUE(s);
-    EXPECT_EQ(libraries(*s), (std::vector<std::pair<std::string, std::uint32_t>>{
-                                 {"KERNEL32.dll", 5}, {"user32.dll", 1}, {"K\xc3\x89RNEL32.dll", 1},
-                                 {"\xef\xbf\xbd.dll", 1}, {"\xef\xbf\xbd.dll", 1}}));
+    EXPECT_EQ(libraries(*s), (std::vector<std::pair<std::string, std::uint32_t>>{{"KERNEL32.dll", 5},
+                                                                                 {"user32.dll", 1},
+                                                                                 {"K\xc3\x89RNEL32.dll", 1},
+                                                                                 {"\xef\xbf\xbd.dll", 1},
+                                                                                 {"\xef\xbf\xbd.dll", 1}}));
 }
 
 TEST(PeImportSummary, LibrariesWithoutFunctionsGetCountZero) {
     const std::optional<PeImportSummary> s =
         summarize_pe_imports(with_imports({{"a.dll", {}}, {"A.DLL", {}}}, false).build());
     ASSERT_TRUE(s);
-    EXPECT_EQ(libraries(*s),
-              (std::vector<std::pair<std::string, std::uint32_t>>{{"a.dll", 0}, {"A.DLL", 0}}));
+    EXPECT_EQ(libraries(*s), (std::vector<std::pair<std::string, std::uint32_t>>{{"a.dll", 0}, {"A.DLL", 0}}));
 }
 
 TEST(PeImportSummary, DescribeFillsLibrariesAndExports) {

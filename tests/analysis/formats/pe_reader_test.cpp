@@ -60,10 +60,10 @@ TEST(PeHeaders, OptionalHeaderFieldsOutsideTheInputTakeDefaults) {
         std::uint32_t directories;
     };
     const Case cases[] = {
-        {24, false, 0, 1024, 0, 0},    // magic missing: PE32
-        {26, true, 0, 1024, 0, 0},     // magic only
-        {44, true, 0x10, 1024, 0, 0},  // up to the entry point
-        {94, true, 0x10, 0x200, 2, 0}, // up to the subsystem
+        {24, false, 0, 1024, 0, 0},     // magic missing: PE32
+        {26, true, 0, 1024, 0, 0},      // magic only
+        {44, true, 0x10, 1024, 0, 0},   // up to the entry point
+        {94, true, 0x10, 0x200, 2, 0},  // up to the subsystem
         {136, true, 0x10, 0x200, 2, 16},
     };
     for (const Case& c : cases) {
@@ -154,8 +154,8 @@ TEST(PeRegions, SectionKindsFollowFlagsThenNames) {
     };
     const Case cases[] = {
         {".text", 0x60000020, RegionKind::Code},
-        {"CODE", 0x20000000, RegionKind::Code},         // executable only
-        {".rsrc", 0x60000020, RegionKind::Code},        // flags win over the name
+        {"CODE", 0x20000000, RegionKind::Code},   // executable only
+        {".rsrc", 0x60000020, RegionKind::Code},  // flags win over the name
         {".RELOC", 0x42000040, RegionKind::Relocations},
         {".relocx", 0x42000040, RegionKind::ReadOnlyData},
         {".RSRC", 0x40000040, RegionKind::Resources},
@@ -193,10 +193,10 @@ TEST(PeRegions, SectionsWithoutDataInTheFileAreSkippedAndOthersClipped) {
     b.sections = {no_raw_size, no_offset, past_end, clipped, nameless};
     const FormatInfo info = describe(b);
     EXPECT_EQ(spans_of(info), (std::vector<Span>{
-                               {"headers", 0, 0x400, RegionKind::Header},
-                               {"section 1", 0x400, 0x100, RegionKind::ReadOnlyData},
-                               {"section 2", 0x420, 0x10, RegionKind::ReadOnlyData},
-                           }));
+                                  {"headers", 0, 0x400, RegionKind::Header},
+                                  {"section 1", 0x400, 0x100, RegionKind::ReadOnlyData},
+                                  {"section 2", 0x420, 0x10, RegionKind::ReadOnlyData},
+                              }));
 }
 
 TEST(PeRegions, HeadersEndAtTheFirstSectionOrSizeOfHeaders) {
@@ -207,7 +207,7 @@ TEST(PeRegions, HeadersEndAtTheFirstSectionOrSizeOfHeaders) {
     const Case cases[] = {
         {0x400, 0x200, 0x200},  // the first section starts inside the declared headers
         {0x200, 0x400, 0x200},
-        {0x10, 0x400, 64},      // never below the DOS header
+        {0x10, 0x400, 64},  // never below the DOS header
     };
     for (const Case& c : cases) {
         PeBuilder b;
@@ -222,9 +222,9 @@ TEST(PeRegions, HeadersEndAtTheFirstSectionOrSizeOfHeaders) {
     bare.size_of_headers = 0x200;
     bare.trailer.assign(0x100, 1);
     EXPECT_EQ(spans_of(describe(bare)), (std::vector<Span>{
-                                         {"headers", 0, 0x200, RegionKind::Header},
-                                         {"overlay", 0x200, 0x100, RegionKind::Overlay},
-                                     }));
+                                            {"headers", 0, 0x200, RegionKind::Header},
+                                            {"overlay", 0x200, 0x100, RegionKind::Overlay},
+                                        }));
 }
 
 TEST(PeRegions, CertificateTableSplitsTheOverlay) {
@@ -236,14 +236,15 @@ TEST(PeRegions, CertificateTableSplitsTheOverlay) {
     };
     const Case cases[] = {
         {0, 0, {{"overlay", E, 100, RegionKind::Overlay}}},
-        {E + 10, 20,
+        {E + 10,
+         20,
          {{"overlay", E, 10, RegionKind::Overlay},
           {"Authenticode signature", E + 10, 20, RegionKind::Signature},
           {"overlay", E + 30, 70, RegionKind::Overlay}}},
         {E, 100, {{"Authenticode signature", E, 100, RegionKind::Signature}}},
-        {E + 40, 1000,  // declared past the end
-         {{"overlay", E, 40, RegionKind::Overlay},
-          {"Authenticode signature", E + 40, 60, RegionKind::Signature}}},
+        {E + 40,
+         1000,  // declared past the end
+         {{"overlay", E, 40, RegionKind::Overlay}, {"Authenticode signature", E + 40, 60, RegionKind::Signature}}},
         {E - 1, 20, {{"overlay", E, 100, RegionKind::Overlay}}},  // before the sections' end
         {L, 20, {{"overlay", E, 100, RegionKind::Overlay}}},      // at the end
         {E + 10, 0, {{"overlay", E, 100, RegionKind::Overlay}}},  // empty
@@ -330,10 +331,9 @@ TEST(PeDescription, RuntimeHeaderBeyondCountOrDeclaredHeaderIsAbsent) {
 
 TEST(PeDescription, ArchitectureFromMachine) {
     const std::pair<std::uint16_t, std::string> cases[] = {
-        {0x014c, "x86"},   {0x01c0, "ARM"},         {0x01c2, "ARM"},
-        {0x01c4, "ARM"},   {0x0200, "IA-64"},       {0x0ebc, "EFI byte code"},
-        {0x5064, "RISC-V 64"}, {0x8664, "x86-64"},  {0xa641, "ARM64EC"},
-        {0xaa64, "ARM64"}, {0x0000, "unknown CPU"}, {0x5032, "unknown CPU"},
+        {0x014c, "x86"},     {0x01c0, "ARM"},           {0x01c2, "ARM"},         {0x01c4, "ARM"},
+        {0x0200, "IA-64"},   {0x0ebc, "EFI byte code"}, {0x5064, "RISC-V 64"},   {0x8664, "x86-64"},
+        {0xa641, "ARM64EC"}, {0xaa64, "ARM64"},         {0x0000, "unknown CPU"}, {0x5032, "unknown CPU"},
     };
     for (const auto& [machine, name] : cases) {
         PeBuilder b;
@@ -348,11 +348,10 @@ TEST(PeAddresses, RvaToOffsetUsesRawSizeThenHeaders) {
     sections[1] = {".text", 0x1000, 0x1000, 0x400, 0x200, 0};
     sections[2] = {".data", 0x1100, 0x1000, 0x900, 0x100, 0};  // overlaps: later, so loses
     const std::pair<std::uint32_t, std::optional<std::uint64_t>> cases[] = {
-        {0x1000, 0x400}, {0x11ff, 0x5ff}, {0x1100, 0x500},
-        {0x1200, std::nullopt},  // inside the virtual size only
-        {0x3ff, 0x3ff},          // inside the headers
-        {0x400, std::nullopt},
-        {0xFFFFFFFF, std::nullopt},
+        {0x1000, 0x400},       {0x11ff, 0x5ff},
+        {0x1100, 0x500},       {0x1200, std::nullopt},  // inside the virtual size only
+        {0x3ff, 0x3ff},                                 // inside the headers
+        {0x400, std::nullopt}, {0xFFFFFFFF, std::nullopt},
     };
     for (const auto& [rva, offset] : cases) {
         EXPECT_EQ(rva_to_offset(sections, 0x400, rva), offset) << rva;

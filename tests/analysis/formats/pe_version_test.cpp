@@ -28,9 +28,9 @@ TEST(VersionString, ValuesAreCleanedAndSingleSpaced) {
     const std::pair<std::u16string, std::string> cases[] = {
         {u"Contoso Tools", "Contoso Tools"},
         {u"   two   words ", "two words"},
-        {u"tab\tjoins", "tabjoins"},         // controls go before the split
+        {u"tab\tjoins", "tabjoins"},  // controls go before the split
         {u"line\r\nend\r\n", "lineend"},
-        {u"no\u00a0break", "no break"},      // Unicode white space splits too
+        {u"no\u00a0break", "no break"},  // Unicode white space splits too
         {u"\u00e9t\u00e9 \U0001F600", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80"},
         {std::u16string(1, char16_t{0xD800}) + u"x", "\xef\xbf\xbdx"},  // unpaired surrogate
     };
@@ -154,10 +154,8 @@ TEST(PeVersionTexts, ProductPrefersAShortDescription) {
         std::optional<std::string> product;
     };
     const Case cases[] = {
-        {d48, u"Suite", std::string(48, 'd')},
-        {d49, u"Suite", "Suite"},
-        {d49, std::nullopt, std::string(48, 'd')},
-        {std::nullopt, u"Suite", "Suite"},
+        {d48, u"Suite", std::string(48, 'd')},      {d49, u"Suite", "Suite"},
+        {d49, std::nullopt, std::string(48, 'd')},  {std::nullopt, u"Suite", "Suite"},
         {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -79,8 +79,7 @@ TEST(UniversalReader, StrictlyLargerSliceWinsAndSlicesAreClipped) {
 }
 
 TEST(UniversalReader, EntryPastTheEndIsCountedButNotNamed) {
-    const ByteVec file =
-        universal({{ARM64, 0x1000, 0x1000}, {X86_64, 0x100000, 0x1000}}, {slice_image(ARM64, 0x1000)});
+    const ByteVec file = universal({{ARM64, 0x1000, 0x1000}, {X86_64, 0x100000, 0x1000}}, {slice_image(ARM64, 0x1000)});
     const std::optional<FormatInfo> info = describe_universal(file);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->description, "universal binary (2 architectures)");
@@ -106,9 +105,8 @@ TEST(UniversalReader, UnreadableOrBareSliceKeepsItsSliceRegion) {
     const ByteVec garbage = universal({{X86_64, 0x1000, 0x200}}, {ByteVec(0x200, 0x5A)});
     const std::optional<FormatInfo> info = describe_universal(garbage);
     ASSERT_TRUE(info);
-    EXPECT_EQ(rows(info->regions),
-              (std::vector<RegionRow>{{"fat header", 0, 28, RegionKind::Header},
-                                      {"x86-64 slice", 0x1000, 0x200, RegionKind::Code}}));
+    EXPECT_EQ(rows(info->regions), (std::vector<RegionRow>{{"fat header", 0, 28, RegionKind::Header},
+                                                           {"x86-64 slice", 0x1000, 0x200, RegionKind::Code}}));
     EXPECT_TRUE(info->libraries.empty());
     EXPECT_EQ(info->entry_offset, std::nullopt);
 
@@ -117,12 +115,10 @@ TEST(UniversalReader, UnreadableOrBareSliceKeepsItsSliceRegion) {
     MachOBuilder bare;
     bare.dylib("/usr/lib/libz.1.dylib");
     bare.length = 0x200;
-    const std::optional<FormatInfo> small =
-        describe_universal(universal({{X86_64, 0x1000, 0x200}}, {bare.build()}));
+    const std::optional<FormatInfo> small = describe_universal(universal({{X86_64, 0x1000, 0x200}}, {bare.build()}));
     ASSERT_TRUE(small);
-    EXPECT_EQ(rows(small->regions),
-              (std::vector<RegionRow>{{"fat header", 0, 28, RegionKind::Header},
-                                      {"x86-64 slice", 0x1000, 0x200, RegionKind::Code}}));
+    EXPECT_EQ(rows(small->regions), (std::vector<RegionRow>{{"fat header", 0, 28, RegionKind::Header},
+                                                            {"x86-64 slice", 0x1000, 0x200, RegionKind::Code}}));
     ASSERT_EQ(small->libraries.size(), 1u);
     EXPECT_EQ(small->libraries[0].name, "libz.1.dylib");
 }

@@ -4,17 +4,17 @@
 
 #include "analysis/formats/package.h"
 #include "analysis/formats/readers.h"
-#include "builders/zip_builder.h"
 #include "builders/spans.h"
+#include "builders/zip_builder.h"
 
 namespace quorbel::analysis {
 namespace {
 
 using test::BuiltZip;
-using test::ZipBuilder;
-using test::ZipEntryOptions;
 using test::Span;
 using test::spans_of;
+using test::ZipBuilder;
+using test::ZipEntryOptions;
 
 constexpr ZipEntryOptions DEFLATED{.method = 8};
 
@@ -59,29 +59,30 @@ TEST(ZipReader, StubInFrontShiftsEveryEntry) {
         const std::optional<FormatInfo> info = describe_zip(zip.bytes, "");
         ASSERT_TRUE(info);
         EXPECT_EQ(info->description, c.description);
-            const std::vector<Span> expected{
-                {"prefix stub", 0, 1000, c.stub_kind},
-                {"README.txt", 1000, 45, RegionKind::Text},
-                {"data.bin", 1045, 41, RegionKind::Compressed},
-                {"icon.png", 1086, 42, RegionKind::Resources},
-                {"central directory", 1128, zip.bytes.size() - 1128, RegionKind::Header},
-            };
-            EXPECT_EQ(spans_of(*info), expected);
+        const std::vector<Span> expected{
+            {"prefix stub", 0, 1000, c.stub_kind},
+            {"README.txt", 1000, 45, RegionKind::Text},
+            {"data.bin", 1045, 41, RegionKind::Compressed},
+            {"icon.png", 1086, 42, RegionKind::Resources},
+            {"central directory", 1128, zip.bytes.size() - 1128, RegionKind::Header},
+        };
+        EXPECT_EQ(spans_of(*info), expected);
     }
 }
 
 TEST(ZipReader, Zip64RecordsGiveTheDirectoryAndLocalOffsets) {
     // The ZIP64 end record and locator lie between the directory and the end
     // record; the directory is found ending at the ZIP64 end record.
-    const BuiltZip zip =
-        ZipBuilder()
-            .entry("a.txt", "aaaa", {.zip64_offset = true})
-            .entry("b.txt", "bb", {.zip64_offset = true, .zip64_uncompressed = true})
-            .entry("c.txt", "c",
-                   {.zip64_offset = true, .zip64_uncompressed = true, .zip64_compressed = true,
-                    .leading_extra_block = true})
-            .zip64_end()
-            .build();
+    const BuiltZip zip = ZipBuilder()
+                             .entry("a.txt", "aaaa", {.zip64_offset = true})
+                             .entry("b.txt", "bb", {.zip64_offset = true, .zip64_uncompressed = true})
+                             .entry("c.txt", "c",
+                                    {.zip64_offset = true,
+                                     .zip64_uncompressed = true,
+                                     .zip64_compressed = true,
+                                     .leading_extra_block = true})
+                             .zip64_end()
+                             .build();
     const std::optional<FormatInfo> info = describe_zip(zip.bytes, "");
     ASSERT_TRUE(info);
     const std::vector<Span> expected{
@@ -162,27 +163,22 @@ TEST(ZipReader, GivesUpOnMissingOrCutOffStructures) {
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Case> cases;
-    const auto patched = [](std::vector<std::uint8_t> b, std::uint64_t at, std::uint64_t v,
-                            std::size_t width) {
+    const auto patched = [](std::vector<std::uint8_t> b, std::uint64_t at, std::uint64_t v, std::size_t width) {
         ZipBuilder::patch(b, at, v, width);
         return b;
     };
     cases.push_back({"empty end record", ZipBuilder().build().bytes});
     cases.push_back({"no end record", patched(good.bytes, good.end_record, 0, 4)});
-    cases.push_back({"end record beyond the comment's reach",
-                     [&] {
+    cases.push_back({"end record beyond the comment's reach", [&] {
                          std::vector<std::uint8_t> b = good.bytes;
                          b.insert(b.end(), 65536, 0);
                          return b;
                      }()});
-    cases.push_back({"directory larger than its room",
-                     patched(good.bytes, good.end_record + 12, good.end_record + 1, 4)});
-    cases.push_back({"record name cut off",
-                     patched(good.bytes, good.directory + 28, 0xFFFF, 2)});
-    cases.push_back({"ZIP64 locator pointing outside",
-                     patched(good64.bytes, locator + 8, good64.bytes.size() - 3, 8)});
-    cases.push_back({"ZIP64 end record cut off",
-                     patched(good64.bytes, locator + 8, good64.bytes.size() - 40, 8)});
+    cases.push_back(
+        {"directory larger than its room", patched(good.bytes, good.end_record + 12, good.end_record + 1, 4)});
+    cases.push_back({"record name cut off", patched(good.bytes, good.directory + 28, 0xFFFF, 2)});
+    cases.push_back({"ZIP64 locator pointing outside", patched(good64.bytes, locator + 8, good64.bytes.size() - 3, 8)});
+    cases.push_back({"ZIP64 end record cut off", patched(good64.bytes, locator + 8, good64.bytes.size() - 40, 8)});
     cases.push_back({"ZIP64 count of zero", patched(good64.bytes, zip64_end + 32, 0, 8)});
     cases.push_back({"ZIP64 extra field cut off", [] {
                          BuiltZip z = ZipBuilder().entry("a", "x", {.zip64_offset = true}).build();
@@ -259,8 +255,7 @@ TEST(PackageRules, FirstMatchingRuleNamesThePackage) {
         std::string_view description;
     };
     const Case cases[] = {
-        {{"AndroidManifest.xml", "classes.dex", "META-INF/MANIFEST.MF"}, "jar", false,
-         "Android package (APK)"},
+        {{"AndroidManifest.xml", "classes.dex", "META-INF/MANIFEST.MF"}, "jar", false, "Android package (APK)"},
         {{"androidmanifest.XML", "classes.dex"}, "", false, "Android package (APK)"},
         // Without a .dex the later rules decide.
         {{"AndroidManifest.xml", "META-INF/MANIFEST.MF"}, "", false, "Java archive (JAR)"},
@@ -283,8 +278,7 @@ TEST(PackageRules, FirstMatchingRuleNamesThePackage) {
         {{"pkg.nuspec"}, "", true, "NuGet package"},
         {{}, "", false, "ZIP archive"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(package_description(c.names, c.ext, c.mz), c.description) << c.description;
+    for (const Case& c : cases) EXPECT_EQ(package_description(c.names, c.ext, c.mz), c.description) << c.description;
 }
 
 TEST(PackageRules, EntryNamesCompareAsciiCaseInsensitively) {

@@ -35,8 +35,7 @@ TEST(ByteStats, EntropyOfUniformAndSingleValues) {
     // Two values, 128 each: H = 1 bit plus the correction 1 / (2 * 256 * ln 2).
     std::vector<std::uint8_t> two(256);
     for (std::size_t i = 0; i < two.size(); ++i) two[i] = i % 2 ? 0xAA : 0x55;
-    EXPECT_EQ(window_of(two).entropy,
-              static_cast<float>((1.0 + 1.0 / (512.0 * 0.69314718055994529)) * 0.125));
+    EXPECT_EQ(window_of(two).entropy, static_cast<float>((1.0 + 1.0 / (512.0 * 0.69314718055994529)) * 0.125));
 }
 
 TEST(ByteStats, DirectionAndCoherenceOfRepeatedValues) {
@@ -118,9 +117,9 @@ TEST(ByteStats, ShortWindowsWidenInsideTheInput) {
     std::fill(bytes.end() - 256, bytes.end(), 'C');
     const WindowProfile p = profile_windows(bytes);
     ASSERT_EQ(p.windows.size(), 16384u);
-    EXPECT_EQ(p.windows[0].entropy, 0.0f);   // 0..256, all 'A'
-    EXPECT_EQ(p.windows[1].entropy, 0.0f);   // mid 96: still 0..256
-    EXPECT_GT(p.windows[2].entropy, 0.0f);   // mid 160: 32..288 reaches the 'B's
+    EXPECT_EQ(p.windows[0].entropy, 0.0f);  // 0..256, all 'A'
+    EXPECT_EQ(p.windows[1].entropy, 0.0f);  // mid 96: still 0..256
+    EXPECT_GT(p.windows[2].entropy, 0.0f);  // mid 160: 32..288 reaches the 'B's
     EXPECT_NEAR(p.windows[2].mean_byte, (224.0 * 'A' + 32.0 * 'B') / 256.0 / 255.0, 1e-6);
     EXPECT_EQ(p.windows[16383].entropy, 0.0f);  // last 256 bytes, all 'C'
     EXPECT_EQ(p.windows[16382].entropy, 0.0f);
@@ -197,7 +196,8 @@ TEST(ByteStats, ThreadCountNeverShows) {
     ASSERT_EQ(many.windows.size(), one.windows.size());
     for (std::size_t i = 0; i < one.windows.size(); ++i) ASSERT_TRUE(same(many.windows[i], one.windows[i])) << i;
     EXPECT_EQ(count_bytes(bytes), on_one_thread([&] { return count_bytes(bytes); }));
-    EXPECT_EQ(count_chunk_histograms(bytes, width), on_one_thread([&] { return count_chunk_histograms(bytes, width); }));
+    EXPECT_EQ(count_chunk_histograms(bytes, width),
+              on_one_thread([&] { return count_chunk_histograms(bytes, width); }));
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ RecurringSequences reference_scan(Bytes bytes) {
     for (int k = 0; k < 32; ++k) h ^= std::rotl(table[bytes[static_cast<std::size_t>(k)]], 31 - k);
     std::unordered_map<std::uint64_t, std::uint64_t> positions;
     std::unordered_map<std::uint64_t, std::size_t> by_distance;
-    struct Run { std::uint64_t source, offset, end; };
+    struct Run {
+        std::uint64_t source, offset, end;
+    };
     std::vector<Run> runs;
     for (std::uint64_t i = 0; i + 32 <= n; ++i) {
         const bool sampled = e == 0 || (splitmix64(h) >> (64 - e)) == 0;
@@ -176,7 +178,9 @@ RecurringSequences reference_scan(Bytes bytes) {
             const auto found = positions.find(h);
             if (found != positions.end()) {
                 const std::uint64_t prev = found->second;
-                if (i >= prev + 32 && std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(prev), bytes.begin() + static_cast<std::ptrdiff_t>(prev + 32), bytes.begin() + static_cast<std::ptrdiff_t>(i))) {
+                if (i >= prev + 32 && std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(prev),
+                                                 bytes.begin() + static_cast<std::ptrdiff_t>(prev + 32),
+                                                 bytes.begin() + static_cast<std::ptrdiff_t>(i))) {
                     const std::uint64_t d = i - prev;
                     if (by_distance.contains(d) && runs[by_distance[d]].end + 6 * (std::uint64_t{1} << e) + 32 >= i) {
                         runs[by_distance[d]].end = i + 32;
@@ -198,7 +202,8 @@ RecurringSequences reference_scan(Bytes bytes) {
     }
     out.repeat_share = std::min(static_cast<double>(covered) / static_cast<double>(n), 1.0);
     std::sort(out.runs.begin(), out.runs.end(), [](const RepeatRun& x, const RepeatRun& y) {
-        return std::tuple(-std::int64_t{x.length}, x.source, x.offset) < std::tuple(-std::int64_t{y.length}, y.source, y.offset);
+        return std::tuple(-std::int64_t{x.length}, x.source, x.offset) <
+               std::tuple(-std::int64_t{y.length}, y.source, y.offset);
     });
     if (out.runs.size() > 6000) out.runs.resize(6000);
     return out;
@@ -208,7 +213,8 @@ TEST(RecurringSequences, PiecewiseHashingEqualsOnePass) {
     // Copies of one block land across the seams of the hashing pieces; short
     // copies of small blocks give many runs.
     const std::vector<std::uint8_t> block = random_bytes(300000, 21);
-    std::vector<std::uint8_t> bytes = concat({block, random_bytes(800000, 22), block, block, random_bytes(1 << 20, 23), block});
+    std::vector<std::uint8_t> bytes =
+        concat({block, random_bytes(800000, 22), block, block, random_bytes(1 << 20, 23), block});
     for (std::uint64_t k = 0; k < 2000; ++k) {
         const std::vector<std::uint8_t> small = random_bytes(60 + k % 100, 100 + k);
         bytes.insert(bytes.end(), small.begin(), small.end());

@@ -23,7 +23,8 @@ namespace quorbel::analysis::testing {
 
 inline std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint64_t seed) {
     std::vector<std::uint8_t> out(n);
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(splitmix64(splitmix64(seed) + i / 8) >> (8 * (i % 8)));
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(splitmix64(splitmix64(seed) + i / 8) >> (8 * (i % 8)));
     return out;
 }
 

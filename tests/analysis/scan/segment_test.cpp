@@ -141,7 +141,8 @@ TEST(Segmentation, ProfiledInputSplitsByCharacter) {
     expect_tiling(spans, bytes.size());
     EXPECT_EQ(spans.front().kind, RegionKind::Padding);
     EXPECT_EQ(spans.back().kind, RegionKind::Compressed);
-    EXPECT_TRUE(std::any_of(spans.begin(), spans.end(), [](const RegionSpan& s) { return s.kind == RegionKind::Text; }));
+    EXPECT_TRUE(
+        std::any_of(spans.begin(), spans.end(), [](const RegionSpan& s) { return s.kind == RegionKind::Text; }));
 }
 
 }  // namespace

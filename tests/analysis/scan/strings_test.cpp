@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/scan/strings.h"
 #include "analysis/scan/scan_fixtures.h"
+#include "analysis/scan/strings.h"
 
 namespace quorbel::analysis {
 namespace {
@@ -39,7 +39,9 @@ StringScan reference_scan(Bytes bytes) {
             ++run;
             continue;
         }
-        judge(p - run, run, std::string(bytes.begin() + static_cast<std::ptrdiff_t>(p - run), bytes.begin() + static_cast<std::ptrdiff_t>(p)));
+        judge(p - run, run,
+              std::string(bytes.begin() + static_cast<std::ptrdiff_t>(p - run),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(p)));
         run = 0;
     }
     for (std::uint64_t alignment : {0u, 1u}) {
@@ -84,8 +86,8 @@ TEST(StringExtraction, CandidateFilters) {
         "ABC 1234 xy",               // under 3 lower-case and only 3 capitals
         "the quick AVAW brown fox",  // one of the machine-code patterns
         "xUVWAy is fine otherwise",
-        "bcdfg hjklm npqrst",        // no vowels
-        "abab abab abab",            // 3 distinct characters
+        "bcdfg hjklm npqrst",  // no vowels
+        "abab abab abab",      // 3 distinct characters
     };
     for (std::string_view t : rejected) EXPECT_FALSE(score_of(t)) << t;
 }
@@ -101,7 +103,8 @@ TEST(StringExtraction, SlotKeepsTheBetterAndTheEarlierOnTies) {
     score_string_candidate(48000, 47999, "the last slot of all", table);
     score_string_candidate(48000, 90000, "beyond the end of it", table);
     EXPECT_EQ(table[479].offset, 47999u);
-    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const StringCandidate& c) { return c.text.has_value(); }), 2);
+    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const StringCandidate& c) { return c.text.has_value(); }),
+              2);
 }
 
 TEST(StringExtraction, CleaningCollapsesWhiteSpaceAndCuts) {
@@ -161,7 +164,7 @@ TEST(StringExtraction, Utf16AtBothAlignments) {
 // Inputs that put runs of every kind across the seams between pieces.
 std::vector<std::uint8_t> tricky_input(std::uint64_t seed, std::size_t target) {
     const std::string_view words[] = {"alpha", "The quick brown fox", "Setup", "version", "ok", "MISSING FILE",
-                                      "x", "hello world", "data"};
+                                      "x",     "hello world",         "data"};
     std::vector<std::uint8_t> out;
     std::uint64_t s = seed;
     while (out.size() < target) {
@@ -169,7 +172,11 @@ std::vector<std::uint8_t> tricky_input(std::uint64_t seed, std::size_t target) {
         const std::string_view w = words[s % std::size(words)];
         switch ((s >> 8) % 6) {
             case 0: append(out, w); break;
-            case 1: { const auto u = utf16le(w); out.insert(out.end(), u.begin(), u.end()); break; }
+            case 1: {
+                const auto u = utf16le(w);
+                out.insert(out.end(), u.begin(), u.end());
+                break;
+            }
             case 2: out.push_back(static_cast<std::uint8_t>(s >> 16)); break;
             case 3: out.insert(out.end(), (s >> 20) % 9, 0); break;
             case 4: out.insert(out.end(), (s >> 20) % 700, 'k'); break;

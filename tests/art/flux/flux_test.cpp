@@ -53,7 +53,9 @@ struct Scene {
     ProgressCallback progress = [this](float f) { reported.push_back(f); };
 
     Scene(const analysis::Genome& g, PaletteChoice choice, std::uint32_t variation = 0)
-        : genome(g), palette(build_palette(g, choice, variation)), canvas(400, 500, palette.background),
+        : genome(g),
+          palette(build_palette(g, choice, variation)),
+          canvas(400, 500, palette.background),
           variation_(variation) {
         canvas.seed = g.digest_seed;
     }

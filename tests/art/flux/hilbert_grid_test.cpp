@@ -91,10 +91,7 @@ TEST(HilbertFeatureGrid, MostFrequentRegionAndItsTies) {
     };
     const Case cases[] = {
         {{3, 5, 5, 3}, 5},  // a tie goes to the value first seen later
-        {{5, 3, 3, 5}, 3},
-        {{2, 9, 9, 9}, 9},
-        {{4, 4, 4, 1}, 4},
-        {{1, 2, 3, 4}, 4},
+        {{5, 3, 3, 5}, 3}, {{2, 9, 9, 9}, 9}, {{4, 4, 4, 1}, 4}, {{1, 2, 3, 4}, 4},
     };
     for (const Case& c : cases) {
         std::vector<analysis::WindowStat> w(16384);

@@ -34,8 +34,10 @@ TEST(SeedGrids, FramedPortraitAndUnframedSquare) {
     };
     const FieldBounds square = field_of(1500, 1500, false);
     const Case cases[] = {
-        {portrait, 0.5, 0.0095, 93, 111}, {portrait, 0.5, 0.0058, 152, 182},
-        {portrait, 0.0, 0.0095, 76, 91},  {square, 0.5, 0.0095, 108, 108},
+        {portrait, 0.5, 0.0095, 93, 111},
+        {portrait, 0.5, 0.0058, 152, 182},
+        {portrait, 0.0, 0.0095, 76, 91},
+        {square, 0.5, 0.0095, 108, 108},
     };
     for (const Case& c : cases) {
         analysis::Genome g;

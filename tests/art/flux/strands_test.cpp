@@ -7,8 +7,8 @@
 
 #include "art/color_shift.h"
 #include "art/flux/flux_drawing.h"
-#include "art/flux/stroke_color.h"
 #include "art/flux/strands.h"
+#include "art/flux/stroke_color.h"
 
 namespace quorbel::art::flux {
 namespace {
@@ -74,7 +74,9 @@ TEST(FluxOutlines, DarkAlwaysLightByIdentityAndText) {
 
 TEST(FluxStrokeColor, PullsTowardAccentsByCellUnlessTheRegionIsAlready) {
     Palette p;
-    for (int i = 0; i < 6; ++i) p.accents[static_cast<std::size_t>(i)] = {0.1f * static_cast<float>(i), 0.5f, 0.9f - 0.1f * static_cast<float>(i)};
+    for (int i = 0; i < 6; ++i)
+        p.accents[static_cast<std::size_t>(i)] = {0.1f * static_cast<float>(i), 0.5f,
+                                                  0.9f - 0.1f * static_cast<float>(i)};
     p.ink = {0.2f, 0.2f, 0.25f};
     p.muted = {0.7f, 0.7f, 0.6f};
     std::vector<analysis::Region> regions(3);
@@ -90,12 +92,10 @@ TEST(FluxStrokeColor, PullsTowardAccentsByCellUnlessTheRegionIsAlready) {
         int target;  // -1 none, else the accent
     };
     const Case cases[] = {
-        {0, 0.7, 0.95, 5},  // text-like cell wins over entropy
-        {0, 0.5, 0.95, 3},
-        {1, 0.7, 0.95, 3},  // a text region is not pulled to accent 5
-        {2, 0.5, 0.99, -1}, // nor compressed data to accent 3
-        {2, 0.9, 0.2, 5},
-        {0, 0.62, 0.93, -1},
+        {0, 0.7, 0.95, 5},                      // text-like cell wins over entropy
+        {0, 0.5, 0.95, 3},  {1, 0.7, 0.95, 3},  // a text region is not pulled to accent 5
+        {2, 0.5, 0.99, -1},                     // nor compressed data to accent 3
+        {2, 0.9, 0.2, 5},   {0, 0.62, 0.93, -1},
         {7, 0.1, 0.1, -1},  // past the list: the last region's kind, the index's step
     };
     for (const Case& c : cases) {
@@ -105,7 +105,8 @@ TEST(FluxStrokeColor, PullsTowardAccentsByCellUnlessTheRegionIsAlready) {
         const Rgb got = flux_stroke_color(regions, p, c.region, cell, stream);
         const analysis::RegionKind kind = regions[std::min<std::uint64_t>(c.region, 2)].kind;
         Rgb base = region_color(p, kind, c.region);
-        if (c.target >= 0) base = pulled(base, p.accents[static_cast<std::size_t>(c.target)], c.target == 5 ? 0.7f : 0.6f);
+        if (c.target >= 0)
+            base = pulled(base, p.accents[static_cast<std::size_t>(c.target)], c.target == 5 ? 0.7f : 0.6f);
         const double j = (copy.next_f64() * 0.07 - 0.035) + (0.6 - 0.35) * 0.18;
         EXPECT_EQ(got, shift_color(base, 1.0, j)) << c.region << " " << c.printable << " " << c.entropy;
         EXPECT_EQ(stream.s, copy.s);  // exactly one draw

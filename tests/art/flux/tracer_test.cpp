@@ -152,7 +152,8 @@ TEST(CollisionBlocked, ReadsOnlyNearBucketsYetAnswersAsTheWholeWindow) {
             const BucketIndex b = bucket_of(grid, strand[i].x, strand[i].y);
             const bool inside = b.col >= 0 && b.row >= 0 && b.col < static_cast<std::int64_t>(grid.cols) &&
                                 b.row < static_cast<std::int64_t>(grid.rows);
-            if (inside && (i % 2 == 0 || i + 1 == strand.size())) discs.push_back({strand[i].x, strand[i].y, 0.5 * width});
+            if (inside && (i % 2 == 0 || i + 1 == strand.size()))
+                discs.push_back({strand[i].x, strand[i].y, 0.5 * width});
         }
     }
     int blocked = 0;
@@ -169,9 +170,9 @@ TEST(CollisionBlocked, ReadsOnlyNearBucketsYetAnswersAsTheWholeWindow) {
 }
 
 TEST(InsertStrand, RecordsEvenPointsAndTheLast) {
-    for (const auto& [count, expected] : {std::pair{5u, std::vector<double>{0, 2, 4}},
-                                          std::pair{6u, std::vector<double>{0, 2, 4, 5}},
-                                          std::pair{1u, std::vector<double>{0}}}) {
+    for (const auto& [count, expected] :
+         {std::pair{5u, std::vector<double>{0, 2, 4}}, std::pair{6u, std::vector<double>{0, 2, 4, 5}},
+          std::pair{1u, std::vector<double>{0}}}) {
         CollisionGrid grid = new_collision_grid({0.0, 0.0, 1.0, 1.0});
         std::vector<render::Point> strand;
         for (unsigned i = 0; i < count; ++i) strand.push_back({0.1 + 0.001 * i, 0.1});

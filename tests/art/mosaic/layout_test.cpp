@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "art/mosaic/layout.h"
-#include "art/mosaic/tile_stats.h"
 #include "art/mosaic/mosaic_fixture.h"
+#include "art/mosaic/tile_stats.h"
 
 namespace quorbel::art::mosaic {
 namespace {
@@ -181,8 +181,8 @@ TEST(MosaicLayout, EmptyRangeAddsNothing) {
 }
 
 TEST(MosaicTileStats, MeansVarianceAndDirectionOfTheWindowsUnderARange) {
-    Genome g = make_genome(400, {window(0.2f, 0.1f, 0.5f), window(0.4f, 0.3f, 0.0f), window(0.6f), window(0.8f)},
-                           {{400}});
+    Genome g =
+        make_genome(400, {window(0.2f, 0.1f, 0.5f), window(0.4f, 0.3f, 0.0f), window(0.6f), window(0.8f)}, {{400}});
     g.windows[1].direction = 1.0f;
     g.windows[1].coherence = 0.5f;
     g.windows[2].direction = -2.0f;

@@ -25,8 +25,8 @@ struct Painted {
     std::vector<float> progress;
 };
 
-Painted paint(const Genome& genome, PaletteChoice choice, bool cancelled = false,
-              ContentRect rect = {0, 0, 1, 1}, std::uint64_t side = 200) {
+Painted paint(const Genome& genome, PaletteChoice choice, bool cancelled = false, ContentRect rect = {0, 0, 1, 1},
+              std::uint64_t side = 200) {
     static const render::Fonts fonts = render::load_fonts();
     const Palette palette = build_palette(genome, choice, 0);
     const std::atomic<bool> cancel{cancelled};

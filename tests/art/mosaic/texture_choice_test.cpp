@@ -26,7 +26,7 @@ TEST(MosaicTextureChoice, FirstRuleThatHoldsAtItsThresholds) {
         {0.5500001, 0.95, RegionKind::Code, Texture::TextLines},  // text before randomness and kind
         {0.55, 0.95, RegionKind::Code, Texture::Speckles},        // exactly 0.55 is not text
         {0.0, 0.9000001, RegionKind::Resources, Texture::Speckles},
-        {0.0, 0.9, RegionKind::Resources, Texture::CornerArcs},   // exactly 0.9 is not random
+        {0.0, 0.9, RegionKind::Resources, Texture::CornerArcs},  // exactly 0.9 is not random
         {0.0, 0.9, RegionKind::Overlay, Texture::CornerArcs},
         {0.0, 0.1, RegionKind::Compressed, Texture::CornerArcs},
         {0.0, 0.48, RegionKind::Data, Texture::DotGrid},

@@ -23,9 +23,9 @@ TEST(OrbitBitWheel, DigestThenEntryBytesElseTheHeadAfterSixtyFour) {
         {8, 200, count_up(8, 100)},    // eight entry bytes are enough
         {7, 200, count_up(24, 64)},    // fewer: the head from byte 64 on
         {0, 88, count_up(24, 64)},
-        {0, 70, count_up(6, 64)},      // a short head gives what it has
+        {0, 70, count_up(6, 64)},  // a short head gives what it has
         {0, 65, count_up(1, 64)},
-        {0, 64, {}},                   // the digest alone
+        {0, 64, {}},  // the digest alone
         {3, 10, {}},
     };
     for (const Case& c : cases) {

@@ -101,7 +101,7 @@ TEST(OrbitBezier, EndsExactlyAndSamplesEvenly) {
 
 TEST(OrbitRadialFade, FadesToFortyFivePercentAtTheTip) {
     const auto paint = radial_fade_paint({1, 0, 0}, 100, 1, 1, 0.2, 0.4, 0.9f);
-    EXPECT_FLOAT_EQ(paint(100 + 10, 100).alpha, 0.9f);        // inside r0
+    EXPECT_FLOAT_EQ(paint(100 + 10, 100).alpha, 0.9f);  // inside r0
     EXPECT_FLOAT_EQ(paint(100 + 30, 100).alpha, (1 - 0.55f * 0.5f) * 0.9f);
     EXPECT_FLOAT_EQ(paint(100, 100 + 60).alpha, 0.45f * 0.9f);  // past r1
 }

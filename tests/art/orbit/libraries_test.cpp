@@ -19,9 +19,11 @@ TEST(OrbitLibraries, KeysGroupApiSetsAndKeepCase) {
     EXPECT_EQ(library_key("api-ms-wi"), "api-ms-wi");
     EXPECT_EQ(library_key("KERNEL32.dll"), "KERNEL32.dll");
 
-    const std::vector<analysis::Library> libraries = {
-        {"KERNEL32.dll", 5}, {"kernel32.dll", 0}, {"API-MS-WIN-CORE-FILE-L1-1-0.DLL", 2},
-        {"api-ms-win-crt-heap-l1-1-0.dll", 3}, {"KERNEL32.dll", 4}};
+    const std::vector<analysis::Library> libraries = {{"KERNEL32.dll", 5},
+                                                      {"kernel32.dll", 0},
+                                                      {"API-MS-WIN-CORE-FILE-L1-1-0.DLL", 2},
+                                                      {"api-ms-win-crt-heap-l1-1-0.dll", 3},
+                                                      {"KERNEL32.dll", 4}};
     const std::vector<LibraryGroup> groups = planet_groups(libraries);
     // Alphabetical without regard to case; a function count of 0 counts 1.
     EXPECT_EQ(groups, (std::vector<LibraryGroup>{{"api-ms-win-*", 5}, {"KERNEL32.dll", 9}, {"kernel32.dll", 1}}));
@@ -163,9 +165,9 @@ TEST(OrbitLibraries, EveryLabelStaysInsideTheContentRectangle) {
                         EXPECT_DOUBLE_EQ(planet.label->radius, planet.orbit - planet.radius - 0.012);
                         ++moved;
                     }
-                    const auto edges = render::circle_edges(mono, render::layout_line(mono, planet.label->text, 0),
-                                                            layout.centre.x, layout.centre.y, planet.label->radius,
-                                                            planet.angle, system.label_size);
+                    const auto edges =
+                        render::circle_edges(mono, render::layout_line(mono, planet.label->text, 0), layout.centre.x,
+                                             layout.centre.y, planet.label->radius, planet.angle, system.label_size);
                     for (const render::Edge& e : edges) {
                         for (const render::Point p : {e.from, e.to}) {
                             ASSERT_TRUE(p.x >= rect.x0 && p.x <= rect.x1 && p.y >= rect.y0 && p.y <= rect.y1)

@@ -42,9 +42,9 @@ inline analysis::Genome genome_with_regions(const std::vector<std::uint64_t>& si
 // windows, a histogram, repeats, strings, libraries and an entry point.
 inline analysis::Genome rich_genome(std::uint64_t libraries) {
     analysis::Genome g = genome_with_regions({4096, 60000, 20000, 12000, 0, 3000});
-    const analysis::RegionKind kinds[] = {analysis::RegionKind::Header, analysis::RegionKind::Code,
+    const analysis::RegionKind kinds[] = {analysis::RegionKind::Header,       analysis::RegionKind::Code,
                                           analysis::RegionKind::ReadOnlyData, analysis::RegionKind::Data,
-                                          analysis::RegionKind::Padding, analysis::RegionKind::Overlay};
+                                          analysis::RegionKind::Padding,      analysis::RegionKind::Overlay};
     for (std::size_t i = 0; i < g.regions.size(); ++i) g.regions[i].kind = kinds[i];
     for (std::size_t i = 0; i < g.windows.size(); ++i) {
         g.windows[i].entropy = static_cast<float>((i * 37) % 100) / 100.0f;
@@ -57,8 +57,8 @@ inline analysis::Genome rich_genome(std::uint64_t libraries) {
     }
     for (std::uint64_t j = 0; j < 120; ++j) g.strings.push_back({"string number " + std::to_string(j), j * 800});
     for (std::uint64_t j = 0; j < libraries; ++j) {
-        g.libraries.push_back({"library-with-a-long-name-" + std::to_string(j) + ".dll",
-                               static_cast<std::uint32_t>(j * 13 % 40)});
+        g.libraries.push_back(
+            {"library-with-a-long-name-" + std::to_string(j) + ".dll", static_cast<std::uint32_t>(j * 13 % 40)});
     }
     g.entry_offset = 5000;
     for (std::uint8_t i = 0; i < 32; ++i) g.sha256[i] = static_cast<std::uint8_t>(i * 29 + 3);
@@ -84,7 +84,7 @@ inline OrbitRun paint_orbit_for(const analysis::Genome& genome, const Palette& p
     OrbitRun run{render::Canvas(size.width, size.height, palette.background), {}};
     const std::atomic<bool> cancel{cancel_before};
     const ProgressCallback progress = [&run](float f) { run.progress.push_back(f); };
-    const StyleContext ctx{genome, palette, fonts(), cancel, progress, content_rect(run.canvas, framed),
+    const StyleContext ctx{genome,         palette, fonts(), cancel, progress, content_rect(run.canvas, framed),
                            seed_art_rng(1)};
     paint_orbit(run.canvas, ctx);
     return run;

@@ -86,8 +86,8 @@ TEST(OrbitPaint, ChordsInBandsOnThePoolHaveTheBitsOfOneThread) {
             render::Canvas canvas(560, 700, palette.background);
             const std::atomic<bool> cancel{false};
             const ProgressCallback progress = [](float) {};
-            const StyleContext ctx{g, palette, test::fonts(), cancel, progress, content_rect(canvas, true),
-                                   seed_art_rng(1)};
+            const StyleContext ctx{
+                g, palette, test::fonts(), cancel, progress, content_rect(canvas, true), seed_art_rng(1)};
             EXPECT_TRUE(paint_chords(canvas, ctx, orbit_layout(g, palette, ctx.rect), replay));
             return canvas;
         };
@@ -104,10 +104,10 @@ TEST(OrbitPaint, AutomaticStyleReachesOrbitWithTheSamePixels) {
     ASSERT_EQ(resolve_style(g, Style::Auto), Style::Orbit);
     const std::atomic<bool> cancel{false};
     const ProgressCallback progress = [](float) {};
-    const auto automatic = render_artwork(g, {0, PaletteChoice::Auto, Style::Auto, Aspect::Landscape, true}, 500,
-                                          cancel, progress);
-    const auto orbit = render_artwork(g, {0, PaletteChoice::Auto, Style::Orbit, Aspect::Landscape, true}, 500,
-                                      cancel, progress);
+    const auto automatic =
+        render_artwork(g, {0, PaletteChoice::Auto, Style::Auto, Aspect::Landscape, true}, 500, cancel, progress);
+    const auto orbit =
+        render_artwork(g, {0, PaletteChoice::Auto, Style::Orbit, Aspect::Landscape, true}, 500, cancel, progress);
     ASSERT_TRUE(automatic && orbit);
     EXPECT_TRUE(automatic->pixels == orbit->pixels);
 }

@@ -16,7 +16,10 @@ TEST(StrataPaints, DiscShadesTopToBottom) {
     const render::Rgb bottom{0.0f, 0.5f, 1.0f};
     // Disc centre 0.5, radius 0.25 units on a 100-pixel canvas: 25..75 px.
     const DiscGradientPaint paint = disc_gradient_paint(100.0, 0.5, 0.25, top, bottom);
-    struct Case { double y; render::Rgb rgb; };
+    struct Case {
+        double y;
+        render::Rgb rgb;
+    };
     const Case cases[] = {{10.0, top}, {25.0, top}, {50.0, {0.5f, 0.5f, 0.5f}}, {75.0, bottom}, {99.0, bottom}};
     for (const Case& c : cases) {
         const render::PaintSample s = paint(123.0, c.y);
@@ -28,7 +31,10 @@ TEST(StrataPaints, DiscShadesTopToBottom) {
 TEST(StrataPaints, RidgeFadesSquaredFromCrestToBaseline) {
     const render::Rgb c{0.2f, 0.4f, 0.6f};
     const RidgeFadePaint paint = ridge_fade_paint(200.0, 0.1, 0.2, c, 0.4f);  // 20..60 px
-    struct Case { double y; float alpha; };
+    struct Case {
+        double y;
+        float alpha;
+    };
     const Case cases[] = {{0.0, 0.4f}, {20.0, 0.4f}, {40.0, 0.4f * 0.25f}, {60.0, 0.0f}, {90.0, 0.0f}};
     for (const Case& k : cases) {
         const render::PaintSample s = paint(7.0, k.y);
@@ -65,8 +71,8 @@ TEST(StrataRidge, SplinePassesThroughTheProfilePoints) {
 
 TEST(StrataRidge, CrestsAreClippedAtFourteenSteps) {
     ByteProfile s{};
-    s[100] = 10.0;                                       // 5 units tall
-    s[101] = std::numeric_limits<double>::infinity();    // amp x inf
+    s[100] = 10.0;                                     // 5 units tall
+    s[101] = std::numeric_limits<double>::infinity();  // amp x inf
     s[102] = std::numeric_limits<double>::quiet_NaN();
     std::vector<Point> line;
     ridge_polyline(s, 0.7, FRAME, line);

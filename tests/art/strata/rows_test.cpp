@@ -120,7 +120,7 @@ TEST(StrataRows, WithoutEntryTheMostRandomRowWinsAndTiesKeepTheUpper) {
     g.windows[6].entropy = 0.9f;
     g.windows[10].entropy = 0.9f;
     EXPECT_EQ(highlighted_row(g, rows), 3u);  // rows 3 and 5 tie
-    g.entry_offset = 1600;  // outside every slice
+    g.entry_offset = 1600;                    // outside every slice
     EXPECT_EQ(highlighted_row(g, rows), 3u);
     g.windows[14].entropy = 1.0f;
     EXPECT_EQ(highlighted_row(g, rows), 7u);

@@ -10,10 +10,10 @@
 #include "art/content_rect.h"
 #include "art/mat.h"
 #include "art/palette.h"
-#include "art/strata/strata.h"
 #include "art/strata/disc.h"
 #include "art/strata/labels.h"
 #include "art/strata/rows.h"
+#include "art/strata/strata.h"
 #include "common/hash.h"
 #include "render/font.h"
 
@@ -122,7 +122,7 @@ TEST(StrataLabels, OnlyRunsOfThreeRowsOrMore) {
 }
 
 TEST(StrataLabels, NamesAndOffsets) {
-    EXPECT_EQ(strata_label_name(".gcc_except_table"), ".gcc_except_table");       // 17: whole
+    EXPECT_EQ(strata_label_name(".gcc_except_table"), ".gcc_except_table");           // 17: whole
     EXPECT_EQ(strata_label_name("segment 1 · text and more"), "segment 1 · text a");  // 18 characters, 19 bytes
     EXPECT_EQ(strata_label_name("ääääääääääääääääääää"), "ääääääääääääääääää");
     EXPECT_EQ(strata_label_offset(0), "0x00000000");

@@ -15,12 +15,11 @@ public:
 
     // A member with the given header name and size field; data follows the
     // header and, when pad is set and the data is odd-sized, one '\n'.
-    ArBuilder& member(std::string_view name, std::string_view size_field, std::string_view data,
-                      bool pad = true) {
+    ArBuilder& member(std::string_view name, std::string_view size_field, std::string_view data, bool pad = true) {
         field(name, 16);
-        field("0", 12);  // modification time
-        field("0", 6);   // owner
-        field("0", 6);   // group
+        field("0", 12);   // modification time
+        field("0", 6);    // owner
+        field("0", 6);    // group
         field("644", 8);  // mode
         field(size_field, 10);
         append("`\n");

@@ -62,15 +62,13 @@ public:
             out.push_back(static_cast<std::uint8_t>(value >> shift));
         }
     }
-    void put_at(std::vector<std::uint8_t>& out, std::uint64_t at, std::uint64_t value,
-                std::uint64_t size) const {
+    void put_at(std::vector<std::uint8_t>& out, std::uint64_t at, std::uint64_t value, std::uint64_t size) const {
         std::vector<std::uint8_t> tmp;
         put(tmp, value, size);
         for (std::uint64_t i = 0; i < size; ++i) out[at + i] = tmp[i];
     }
 
-    std::vector<std::uint8_t> dynamic(
-        const std::vector<std::pair<std::uint64_t, std::uint64_t>>& tags) const {
+    std::vector<std::uint8_t> dynamic(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& tags) const {
         std::vector<std::uint8_t> out;
         for (auto [tag, value] : tags) {
             put(out, tag, word_size());

@@ -49,8 +49,7 @@ public:
         }
     }
     void name16(ByteVec& out, const std::string& s) const {
-        for (std::size_t i = 0; i < 16; ++i)
-            out.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
+        for (std::size_t i = 0; i < 16; ++i) out.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
     }
 
     // A load command: cmd, cmdsize (its bytes plus 8, unless given), its bytes.

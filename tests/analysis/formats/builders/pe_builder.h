@@ -36,8 +36,8 @@ inline void put_text(ByteVector& b, std::size_t at, std::string_view text) {
 struct PeSectionSpec {
     std::string name;  // at most 8 bytes are written
     std::uint32_t virtual_address = 0x1000;
-    std::uint32_t raw_offset = 0;  // 0 with data: placed at the next 512-byte boundary
-    std::optional<std::uint32_t> raw_size;  // default: the data's size
+    std::uint32_t raw_offset = 0;                // 0 with data: placed at the next 512-byte boundary
+    std::optional<std::uint32_t> raw_size;       // default: the data's size
     std::uint32_t characteristics = 0x40000040;  // initialised, readable data
     ByteVector data;
 };
@@ -55,8 +55,8 @@ struct PeBuilder {
     std::uint32_t directory_count = 16;
     std::array<std::pair<std::uint32_t, std::uint32_t>, 16> directories{};
     std::vector<PeSectionSpec> sections;
-    ByteVector trailer;                  // appended after the last section's data
-    std::optional<std::size_t> cut_at;   // the image is truncated to this length
+    ByteVector trailer;                 // appended after the last section's data
+    std::optional<std::size_t> cut_at;  // the image is truncated to this length
 
     std::size_t section_table() const {
         const std::uint16_t full = pe32_plus ? 240 : 224;
@@ -127,8 +127,8 @@ struct ImportTable {
 // Descriptors, then per DLL a lookup table and an address table, then the
 // hint/name entries and DLL names. Without a lookup table the descriptors
 // name only the address table, as bound images do.
-inline ImportTable import_table(std::uint32_t va, const std::vector<ImportedDll>& dlls,
-                                bool pe32_plus, bool lookup_table = true) {
+inline ImportTable import_table(std::uint32_t va, const std::vector<ImportedDll>& dlls, bool pe32_plus,
+                                bool lookup_table = true) {
     const std::size_t width = pe32_plus ? 8 : 4;
     ByteVector b((dlls.size() + 1) * 20);
     for (std::size_t d = 0; d < dlls.size(); ++d) {
@@ -183,8 +183,7 @@ inline ByteVector utf16(std::u16string_view text) {
 
 // One string-table entry of a version resource: header, terminated key,
 // padding to 4 bytes, terminated value, padding to 4 bytes.
-inline ByteVector version_entry(std::u16string_view key, std::u16string_view value,
-                                std::uint16_t type = 1) {
+inline ByteVector version_entry(std::u16string_view key, std::u16string_view value, std::uint16_t type = 1) {
     ByteVector b(6);
     const ByteVector k = utf16(key);
     b.insert(b.end(), k.begin(), k.end());
@@ -201,8 +200,7 @@ inline ByteVector version_entry(std::u16string_view key, std::u16string_view val
 }
 
 // Entries after a stand-in for the resource directory and version header.
-inline ByteVector version_resource(
-    const std::vector<std::pair<std::u16string, std::u16string>>& strings) {
+inline ByteVector version_resource(const std::vector<std::pair<std::u16string, std::u16string>>& strings) {
     ByteVector b(32, 0xEE);
     for (const auto& [key, value] : strings) {
         const ByteVector entry = version_entry(key, value);

@@ -82,8 +82,8 @@ public:
             }
             if (e.options.zip64_offset) {
                 u16(extra, 1);
-                u16(extra, static_cast<std::uint16_t>(8 * (1 + e.options.zip64_uncompressed +
-                                                            e.options.zip64_compressed)));
+                u16(extra,
+                    static_cast<std::uint16_t>(8 * (1 + e.options.zip64_uncompressed + e.options.zip64_compressed)));
                 if (e.options.zip64_uncompressed) u64(extra, size);
                 if (e.options.zip64_compressed) u64(extra, size);
                 u64(extra, local);
@@ -144,8 +144,7 @@ public:
     static void u16(std::vector<std::uint8_t>& b, std::uint64_t v) { put(b, v, 2); }
     static void u32(std::vector<std::uint8_t>& b, std::uint64_t v) { put(b, v, 4); }
     static void u64(std::vector<std::uint8_t>& b, std::uint64_t v) { put(b, v, 8); }
-    static void patch(std::vector<std::uint8_t>& b, std::uint64_t at, std::uint64_t v,
-                      std::size_t width) {
+    static void patch(std::vector<std::uint8_t>& b, std::uint64_t at, std::uint64_t v, std::size_t width) {
         for (std::size_t i = 0; i < width; ++i)
             b[static_cast<std::size_t>(at) + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
@@ -160,9 +159,7 @@ private:
     static void put(std::vector<std::uint8_t>& b, std::uint64_t v, std::size_t width) {
         for (std::size_t i = 0; i < width; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    static void append(std::vector<std::uint8_t>& b, std::string_view s) {
-        b.insert(b.end(), s.begin(), s.end());
-    }
+    static void append(std::vector<std::uint8_t>& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
 
     std::string stub_;
     std::vector<Entry> entries_;

@@ -377,13 +377,12 @@ struct WindowSession : ::testing::Test {
     // sought, so the toolkit has no reason of its own to print; in the
     // sanitizer build the toolkit's and the GL driver's allocations at exit
     // are not ours to report. The program runs in a UTF-8 locale, as a
-    // desktop session gives it, whatever locale the test runner has: in the
-    // C locale the toolkit's file chooser under this virtual display now and
-    // then maps its window without ever painting it, so a dialog would wait
-    // for keys it never takes.
+    // desktop session gives it, even where the test runner has none: in the
+    // C locale the toolkit's file chooser under this virtual display often
+    // maps its window without ever painting it, and the dialog takes no keys.
     std::vector<std::string> program_env() const {
         return {"DISPLAY=" + display.name(),   "WAYLAND_DISPLAY=", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
-                "ASAN_OPTIONS=detect_leaks=0", "LC_ALL=C.UTF-8"};
+                "ASAN_OPTIONS=detect_leaks=0", "LANG=C.UTF-8"};
     }
 
     // Starts the program and waits for its window.
